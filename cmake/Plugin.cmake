@@ -1,0 +1,74 @@
+# The plug-in. juce_add_plugin makes "Sorvadine", a static library holding
+# the framework and all of our own code, compiled once; each format target
+# is a thin wrapper that links it, and so do the tools, tests and benchmarks.
+
+set (SORVADINE_LV2_URI "https://sorvadine.org/plugins/sorvadine")
+
+set (SORVADINE_FORMATS VST3 LV2 Standalone)
+if (APPLE)
+    list (APPEND SORVADINE_FORMATS AU)
+endif()
+
+juce_add_plugin (Sorvadine
+    PRODUCT_NAME "Sorvadine"
+    COMPANY_NAME "Sorvadine"
+    COMPANY_WEBSITE "https://sorvadine.org"
+    BUNDLE_ID "org.sorvadine.Sorvadine"
+    PLUGIN_MANUFACTURER_CODE Svdn
+    PLUGIN_CODE Svd1
+    FORMATS ${SORVADINE_FORMATS}
+    AU_EXPORT_PREFIX Sorvadine
+    AU_MAIN_TYPE kAudioUnitType_MIDIProcessor
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT TRUE
+    IS_MIDI_EFFECT TRUE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx Generator
+    LV2URI "${SORVADINE_LV2_URI}"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_sources (Sorvadine PRIVATE
+    engine/PluginProcessor.cpp
+    engine/Sequencer.cpp
+    engine/NoteQuantiser.cpp)
+
+if (EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EditorSources.cmake")
+    include (EditorSources)
+endif()
+
+# Settings that change what the framework's headers declare are PUBLIC so
+# that every consumer of the library sees the same definitions.
+target_compile_definitions (Sorvadine PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    # Debian's 7.0.5 does not pass the LV2URI given above to the code.
+    JucePlugin_LV2URI="${SORVADINE_LV2_URI}")
+
+target_include_directories (Sorvadine PUBLIC
+    "${CMAKE_CURRENT_SOURCE_DIR}"
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+
+target_link_libraries (Sorvadine
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_basics
+        juce::juce_gui_basics
+        juce::juce_graphics
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_core
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# The library is linked into programs of our own, not only into the
+# format wrappers.
+set_target_properties (Sorvadine PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,0 +1,194 @@
+#include "engine/PluginProcessor.h"
+
+#if __has_include("editor/PluginEditor.h")
+ #include "editor/PluginEditor.h"
+ #define SORVADINE_HAS_EDITOR 1
+#endif
+
+namespace
+{
+    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+    using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
+
+    Attributes attributesFor (const juce::String& id, bool discrete, bool boolean)
+    {
+        // ID, display name and label are the same string; nothing is automatable.
+        return Attributes().withLabel (id)
+                           .withAutomatable (false)
+                           .withMeta (false)
+                           .withDiscrete (discrete)
+                           .withBoolean (boolean)
+                           .withCategory (juce::AudioProcessorParameter::genericParameter);
+    }
+
+    std::unique_ptr<Parameter> steppedParameter (const juce::String& id, float start, float end,
+                                                 float defaultValue, bool discrete, bool boolean)
+    {
+        return std::make_unique<Parameter> (juce::ParameterID { id, 0 }, id,
+                                            juce::NormalisableRange<float> (start, end, 1.0f, 1.0f),
+                                            defaultValue, attributesFor (id, discrete, boolean));
+    }
+
+    // value = end * n: the declared start is ignored in both directions, and
+    // values are neither snapped nor clamped to the start, so the velocity
+    // bounds reach 0 although their declared range starts at 1.
+    std::unique_ptr<Parameter> scaledParameter (const juce::String& id, float start, float end,
+                                                float defaultValue, bool discrete)
+    {
+        juce::NormalisableRange<float> range (start, end,
+                                              [] (float, float rangeEnd, float normalised) { return rangeEnd * normalised; },
+                                              [] (float, float rangeEnd, float value)      { return value / rangeEnd; },
+                                              [] (float, float, float value)               { return value; });
+
+        return std::make_unique<Parameter> (juce::ParameterID { id, 0 }, id, range, defaultValue,
+                                            attributesFor (id, discrete, false));
+    }
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout SorvadineAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (steppedParameter ("noiseGenerationSeed", 0.0f, 2048.0f, 1024.0f, true, false));
+    layout.add (scaledParameter ("notesPerSecond", 0.0f, 500.0f, 1.0f, false));
+    layout.add (scaledParameter ("noteLength", 0.0f, 10.0f, 1.0f, false));
+    layout.add (scaledParameter ("velocityUpperBound", 1.0f, 127.0f, 100.0f, true));
+    layout.add (scaledParameter ("velocityLowerBound", 1.0f, 127.0f, 100.0f, true));
+    layout.add (steppedParameter ("noteRangeUpperLimit", 1.0f, 127.0f, 84.0f, false, false));
+    layout.add (steppedParameter ("noteRangeLowerLimit", 1.0f, 127.0f, 60.0f, false, false));
+
+    for (auto* id : NoteQuantiser::pitchClassIds)
+        layout.add (steppedParameter (id, 0.0f, 1.0f, 0.0f, true, true));
+
+    layout.add (steppedParameter ("loadSaveState", 0.0f, 1.0f, 0.0f, true, true));
+
+    return layout;
+}
+
+SorvadineAudioProcessor::SorvadineAudioProcessor()
+    : AudioProcessor (BusesProperties()),
+      parameters (*this, &undoManager, juce::Identifier ("state"), createParameterLayout()),
+      sequencer (parameters)
+{
+}
+
+SorvadineAudioProcessor::~SorvadineAudioProcessor() = default;
+
+const juce::String SorvadineAudioProcessor::getName() const
+{
+    return "Sorvadine";
+}
+
+void SorvadineAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    // Pending note-offs survive a new prepare: the notes are still sounding.
+    sequencer.prepare ((int) sampleRate, samplesPerBlock);
+}
+
+void SorvadineAudioProcessor::releaseResources()
+{
+}
+
+void SorvadineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    // The block is as long as the buffer the host passes now, which may be
+    // shorter than the length it prepared.
+    const auto numSamples = buffer.getNumSamples();
+
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+    {
+        sequencer.generateMidi (midiMessages, positionInfo, numSamples);
+        return;
+    }
+
+    // A host that gives no position for this block leaves the last one in force.
+    if (const auto position = hostPlayHead->getPosition())
+    {
+        positionInfo.resetToDefault();
+
+        if (const auto bpm = position->getBpm())                            positionInfo.bpm = *bpm;
+        if (const auto signature = position->getTimeSignature())
+        {
+            positionInfo.timeSigNumerator = signature->numerator;
+            positionInfo.timeSigDenominator = signature->denominator;
+        }
+        if (const auto samples = position->getTimeInSamples())              positionInfo.timeInSamples = *samples;
+        if (const auto seconds = position->getTimeInSeconds())              positionInfo.timeInSeconds = *seconds;
+        if (const auto origin = position->getEditOriginTime())              positionInfo.editOriginTime = *origin;
+        if (const auto ppq = position->getPpqPosition())                    positionInfo.ppqPosition = *ppq;
+        if (const auto barStart = position->getPpqPositionOfLastBarStart()) positionInfo.ppqPositionOfLastBarStart = *barStart;
+        if (const auto frameRate = position->getFrameRate())                positionInfo.frameRate = *frameRate;
+        if (const auto loop = position->getLoopPoints())
+        {
+            positionInfo.ppqLoopStart = loop->ppqStart;
+            positionInfo.ppqLoopEnd = loop->ppqEnd;
+        }
+
+        positionInfo.isPlaying = position->getIsPlaying();
+        positionInfo.isRecording = position->getIsRecording();
+        positionInfo.isLooping = position->getIsLooping();
+    }
+
+    if (positionInfo.isPlaying)
+        sequencer.generateMidi (midiMessages, positionInfo, numSamples);
+    else
+        sequencer.releasePendingNotes (midiMessages);   // no note hangs after the user presses stop
+}
+
+double SorvadineAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool SorvadineAudioProcessor::acceptsMidi() const            { return true; }
+bool SorvadineAudioProcessor::producesMidi() const           { return true; }
+bool SorvadineAudioProcessor::isMidiEffect() const           { return true; }
+
+juce::AudioProcessorEditor* SorvadineAudioProcessor::createEditor()
+{
+   #if SORVADINE_HAS_EDITOR
+    return new SorvadineAudioProcessorEditor (*this);
+   #else
+    return new juce::GenericAudioProcessorEditor (*this);
+   #endif
+}
+
+bool SorvadineAudioProcessor::hasEditor() const { return true; }
+
+int SorvadineAudioProcessor::getNumPrograms()                                  { return 1; }
+int SorvadineAudioProcessor::getCurrentProgram()                               { return 0; }
+void SorvadineAudioProcessor::setCurrentProgram (int)                          {}
+const juce::String SorvadineAudioProcessor::getProgramName (int)               { return {}; }
+void SorvadineAudioProcessor::changeProgramName (int, const juce::String&)     {}
+
+void SorvadineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = parameters.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+
+    // Tell an open editor to re-read its controls; only the raw value changes,
+    // so neither the host nor the value tree hears of it.
+    parameters.getRawParameterValue ("loadSaveState")->store (1.0f);
+}
+
+bool SorvadineAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const
+{
+    return true;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new SorvadineAudioProcessor();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Sequencer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    The plug-in instance: a MIDI effect with no audio buses that adds random
+    notes to the MIDI stream while the host's transport plays.
+
+    It owns the parameter tree and the sequencer; the audio thread reads the
+    parameters only through their raw atomic values.
+*/
+class SorvadineAudioProcessor : public juce::AudioProcessor
+{
+public:
+    SorvadineAudioProcessor();
+    ~SorvadineAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The twenty parameters, in the order the host sees them. */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    Sequencer sequencer;
+    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvadineAudioProcessor)
+};
