@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs what is needed, builds everything and runs the whole test suite.
+set -eu
+cd "$(dirname "$0")/.."
+
+./tools/install-deps.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)"
+
+# Anything that opens a window runs on a virtual display.
+(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900)
+
+# Sanitizer and fuzzing stages, when present.
+if [ -x tools/test-hardening.sh ]; then
+    ./tools/test-hardening.sh
+fi
