@@ -1,1 +1,111 @@
-# Install rules and packaging.
+# Install rules and the Debian package.
+#
+#   cmake --install build                        system-wide, under /usr/local
+#   cmake --install build --prefix ~/.local      for one user
+#   cmake --build build --target package         sorvadine_<version>_<arch>.deb
+#
+# Hosts look for plug-ins in fixed folders: /usr/lib/{vst3,lv2} and
+# /usr/local/lib/{vst3,lv2} system-wide, ~/.vst3 and ~/.lv2 for one user. So
+# the bundles follow the prefix (<prefix>/lib/vst3, <prefix>/lib/lv2), except
+# for a per-user prefix (~/.local), where they go to ~/.vst3 and ~/.lv2. The
+# choice is made when installing, not when configuring, so one build tree can
+# be installed for the user and still make a correct package. The folders are
+# plain lib/, never the multiarch library folder, which hosts do not scan.
+# SORVADINE_VST3_INSTALL_DIR and SORVADINE_LV2_INSTALL_DIR override it.
+
+include (GNUInstallDirs)
+
+option (SORVADINE_USER_INSTALL "Install into ~/.local/bin, ~/.vst3 and ~/.lv2 by default" OFF)
+
+set (SORVADINE_VST3_INSTALL_DIR "" CACHE STRING
+     "Folder for Sorvadine.vst3 (absolute, or relative to the prefix); empty chooses it from the prefix")
+set (SORVADINE_LV2_INSTALL_DIR "" CACHE STRING
+     "Folder for Sorvadine.lv2 (absolute, or relative to the prefix); empty chooses it from the prefix")
+
+if (SORVADINE_USER_INSTALL AND CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set (CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local" CACHE PATH "Install prefix" FORCE)
+endif()
+
+# The Standalone program is a Linux command like any other: lower case.
+set (SORVADINE_STANDALONE_COMMAND sorvadine)
+
+set (SORVADINE_ARTEFACTS "${CMAKE_CURRENT_BINARY_DIR}/Sorvadine_artefacts/$<CONFIG>")
+
+# Both bundles are directories that the build fills (the LV2 one gets its
+# .ttl files from a post-build step), so they are copied whole.
+install (CODE "
+    set (sorvadineUserHome \"\$ENV{HOME}\")
+    get_filename_component (sorvadinePrefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    set (sorvadinePerUser OFF)
+    if (sorvadineUserHome AND sorvadinePrefix STREQUAL \"\${sorvadineUserHome}/.local\")
+        set (sorvadinePerUser ON)
+    endif()
+
+    foreach (sorvadineFormat VST3 LV2)
+        string (TOLOWER \${sorvadineFormat} sorvadineSuffix)
+        if (sorvadineFormat STREQUAL VST3)
+            set (sorvadineFolder \"${SORVADINE_VST3_INSTALL_DIR}\")
+        else()
+            set (sorvadineFolder \"${SORVADINE_LV2_INSTALL_DIR}\")
+        endif()
+
+        if (sorvadineFolder STREQUAL \"\")
+            if (sorvadinePerUser)
+                set (sorvadineFolder \"\${sorvadineUserHome}/.\${sorvadineSuffix}\")
+            else()
+                set (sorvadineFolder \"lib/\${sorvadineSuffix}\")
+            endif()
+        endif()
+
+        if (NOT IS_ABSOLUTE \"\${sorvadineFolder}\")
+            set (sorvadineFolder \"\${CMAKE_INSTALL_PREFIX}/\${sorvadineFolder}\")
+        endif()
+
+        file (INSTALL DESTINATION \"\${sorvadineFolder}\" TYPE DIRECTORY
+              FILES \"${SORVADINE_ARTEFACTS}/\${sorvadineFormat}/Sorvadine.\${sorvadineSuffix}\"
+              USE_SOURCE_PERMISSIONS)
+    endforeach()
+")
+
+install (PROGRAMS "$<TARGET_FILE:Sorvadine_Standalone>"
+         DESTINATION "${CMAKE_INSTALL_BINDIR}"
+         RENAME ${SORVADINE_STANDALONE_COMMAND})
+
+install (TARGETS sorvadine-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+install (FILES packaging/sorvadine.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install (FILES packaging/sorvadine.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install (FILES README.md DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine")
+
+# Debian package -------------------------------------------------------------
+
+set (CPACK_GENERATOR DEB)
+set (CPACK_PACKAGE_NAME sorvadine)
+set (CPACK_PACKAGE_VENDOR "Sorvadine")
+set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set (CPACK_PACKAGE_CONTACT "Sorvadine maintainers <maintainers@sorvadine.org>")
+set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "random MIDI note generator (VST3 and LV2 MIDI effect)")
+string (CONCAT CPACK_PACKAGE_DESCRIPTION
+        "Sorvadine is a MIDI effect that plays randomly timed, randomly pitched notes\n"
+        "while the host's transport runs. You choose the density, the note length,\n"
+        "the velocity span, the note range and which of the twelve pitch classes may\n"
+        "sound; a seed makes every pattern reproducible.\n"
+        "\n"
+        "This package holds the VST3 and LV2 plug-ins, a standalone program and\n"
+        "sorvadine-render, which renders the plug-in's notes to a MIDI file.")
+set (CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set (CPACK_STRIP_FILES ON)
+
+set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set (CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set (CPACK_DEBIAN_PACKAGE_SECTION sound)
+set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set (CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://sorvadine.org")
+set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set (CPACK_DEBIAN_PACKAGE_SUGGESTS "ardour | carla | qtractor")
+set (CPACK_DEBIAN_PACKAGE_DESCRIPTION
+     "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+
+set (CPACK_PACKAGE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packages")
+
+include (CPack)

@@ -1,0 +1,123 @@
+#!/bin/sh
+# Builds the Debian package from the install rules, unpacks it into a scratch
+# root and checks that every part is where hosts and desktops look for it and
+# works from there.
+#   check-package.sh <build dir> <scratch dir> [cpack]
+set -eu
+
+build=$1
+scratch=$2
+cpack=${3:-cpack}
+
+uri="https://sorvadine.org/plugins/sorvadine"
+arch=$(uname -m)
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    fail "cpack could not build the package"
+fi
+
+set -- "$scratch"/out/sorvadine_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one sorvadine_*.deb in $scratch/out, found: $*"
+deb=$1
+echo "package: $(basename "$deb")"
+
+# Control fields ----------------------------------------------------------
+
+field()
+{
+    dpkg-deb --field "$deb" "$1"
+}
+
+[ "$(field Package)" = sorvadine ] || fail "package name is '$(field Package)'"
+[ "$(field Section)" = sound ]     || fail "section is '$(field Section)'"
+[ -n "$(field Maintainer)" ]       || fail "no maintainer"
+[ -n "$(field Description)" ]      || fail "no description"
+
+# The dependencies come from dpkg-shlibdeps, so they name the libraries the
+# binaries really link.
+depends=$(field Depends)
+echo "depends: $depends"
+for library in libc6 libstdc++6; do
+    case ", $depends," in
+        *", $library "*|*", $library,"*) ;;
+        *) fail "Depends lacks $library: $depends" ;;
+    esac
+done
+
+# Files in place ----------------------------------------------------------
+
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+usr="$root/usr"
+
+vst3="$usr/lib/vst3/Sorvadine.vst3/Contents/$arch-linux/Sorvadine.so"
+[ -f "$vst3" ] || fail "VST3 binary missing: $vst3"
+nm -D --defined-only "$vst3" | grep -qw GetPluginFactory || fail "VST3 binary exports no GetPluginFactory"
+
+lv2="$usr/lib/lv2/Sorvadine.lv2"
+for file in manifest.ttl dsp.ttl ui.ttl Sorvadine.so; do
+    [ -f "$lv2/$file" ] || fail "LV2 bundle lacks $file"
+done
+
+for program in sorvadine sorvadine-render; do
+    [ -x "$usr/bin/$program" ] || fail "program missing: /usr/bin/$program"
+done
+
+# Every library that the binaries need is on this system.
+for binary in "$vst3" "$lv2/Sorvadine.so" "$usr/bin/sorvadine" "$usr/bin/sorvadine-render"; do
+    if ldd "$binary" | grep -q "not found"; then
+        ldd "$binary" >&2
+        fail "unresolved libraries in $binary"
+    fi
+done
+
+# Desktop entry and icon --------------------------------------------------
+
+desktop="$usr/share/applications/sorvadine.desktop"
+icon="$usr/share/icons/hicolor/scalable/apps/sorvadine.svg"
+[ -f "$desktop" ] || fail "desktop entry missing"
+[ -f "$icon" ]    || fail "icon missing"
+
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+grep -qx "Exec=sorvadine" "$desktop"  || fail "desktop entry does not start /usr/bin/sorvadine"
+grep -qx "Icon=sorvadine" "$desktop"  || fail "desktop entry does not name the installed icon"
+grep -q "^Categories=.*Midi;" "$desktop" || fail "desktop entry lacks the Midi category"
+xmllint --noout "$icon" || fail "icon is not well-formed SVG"
+
+# LV2: found and described by a host library ------------------------------
+
+LV2_PATH="$usr/lib/lv2"
+export LV2_PATH
+
+lv2ls | grep -qxF "$uri" || { lv2ls >&2; fail "lv2ls does not list $uri"; }
+
+lv2info "$uri" >"$scratch/lv2info.txt" 2>&1 || { cat "$scratch/lv2info.txt" >&2; fail "lv2info failed"; }
+
+# Split lv2info's port list into one record per port and look for a MIDI
+# input and a MIDI output.
+midiPorts=$(awk '
+    /^[[:space:]]*Port [0-9]+:/ { if (port != "") print port; port = ""; inPort = 1; next }
+    inPort                      { port = port " " $0 }
+    END                         { if (port != "") print port }
+' "$scratch/lv2info.txt" | grep "MidiEvent" || true)
+
+echo "$midiPorts" | grep -q "InputPort"  || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI input port"; }
+echo "$midiPorts" | grep -q "OutputPort" || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI output port"; }
+
+# The render tool runs from the unpacked package --------------------------
+
+params=$("$usr/bin/sorvadine-render" --list-params) || fail "sorvadine-render --list-params failed"
+count=$(printf '%s\n' "$params" | grep -c .)
+[ "$count" -eq 20 ] || { printf '%s\n' "$params" >&2; fail "--list-params printed $count lines, not 20"; }
+
+echo "package checks passed"
