@@ -18,6 +18,16 @@ fail()
 rm -rf "$home"
 mkdir -p "$home"
 
+# cmake --install rewrites the build tree's install manifest; keep the one a
+# real install left there, so that it can still be used to uninstall.
+manifest="$build/install_manifest.txt"
+if [ -f "$manifest" ]; then
+    cp "$manifest" "$home/saved_manifest.txt"
+    trap 'mv "$home/saved_manifest.txt" "$manifest"' EXIT
+else
+    trap 'rm -f "$manifest"' EXIT
+fi
+
 HOME=$(cd "$home" && pwd)
 export HOME
 
@@ -46,7 +56,6 @@ for path in .local/lib/vst3 .local/lib/lv2; do
 done
 
 # Every installed file is in the manifest, so it can be removed again.
-manifest="$build/install_manifest.txt"
 grep -qF "$HOME/.lv2/Sorvadine.lv2/manifest.ttl" "$manifest" || fail "the LV2 bundle is not in $manifest"
 
 echo "per-user install checks passed"
