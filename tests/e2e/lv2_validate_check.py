@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Runs lv2_validate on the built LV2 bundle and fails on any message that is
+not one of the known ones below.
+
+Every known message comes from the Turtle that the framework's LV2 wrapper
+writes for any plug-in; none concerns a statement of ours. Each entry says why.
+
+Usage: lv2_validate_check.py BUNDLE_FOLDER PLUGIN_URI
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+LV2 = "http://lv2plug.in/ns/lv2core#"
+DOAP = "http://usefulinc.com/ns/doap#"
+
+
+def known_messages(uri):
+    plugin = re.escape(uri)
+    return [
+        # The wrapper describes its maintainer and release on the plug-in,
+        # which lv2core types as lv2:Plugin only; the validator does not read
+        # lv2core.doap.ttl ("Skipping file"), so it cannot see that a plug-in
+        # is a doap:Project.
+        ("Subject not in domain <%sProject>" % DOAP, plugin + "$", re.escape(DOAP) + "(maintainer|release)$", None),
+        # The wrapper marks toggle and enumeration parameters with
+        # lv2:portProperty, a property that the spec defines for ports only;
+        # hosts read it from parameters all the same.
+        ("Subject not in domain <%sPort>" % LV2, plugin + ":[A-Za-z0-9_]+$", re.escape(LV2) + "portProperty$",
+         re.escape(LV2) + "(enumeration|toggled)$"),
+        # The wrapper's UI lists ui:noUserResize under extensionData and
+        # opts:interface under optionalFeature, where the schemas expect
+        # another class.
+        ("Object not in range <%sExtensionData>" % LV2, plugin + ":UI$", re.escape(LV2) + "extensionData$",
+         re.escape("http://lv2plug.in/ns/extensions/ui#noUserResize") + "$"),
+        ("Object not in range <%sFeature>" % LV2, plugin + ":UI$", re.escape(LV2) + "optionalFeature$",
+         re.escape("http://lv2plug.in/ns/ext/options#interface") + "$"),
+        # The wrapper writes one preset per program (the plug-in has one) whose
+        # state holds the program number under a property of its own, which
+        # it declares nowhere.
+        ("Use of undefined property", None, plugin + ":Program$", None),
+        ("Property <%s:Program> has no label" % uri, None, plugin + ":Program$", None),
+    ]
+
+
+def parse(output):
+    """Each error or warning with the indented lines (subject, predicate, object) after it."""
+    messages = []
+    for line in output.splitlines():
+        if line.startswith("error: ") or line.startswith("warning: "):
+            kind, text = line.split(": ", 1)
+            messages.append({"kind": kind, "text": text.strip(), "terms": []})
+        elif line.startswith(" ") and line.strip() and messages:
+            messages[-1]["terms"].append(line.strip())
+    return messages
+
+
+def is_known(message, known):
+    for text, subject, predicate, obj in known:
+        if message["text"] != text:
+            continue
+        terms = message["terms"] + [""] * 3
+        if subject and not re.match(subject, terms[0]):
+            continue
+        if predicate and not re.match(predicate, terms[1]):
+            continue
+        if obj and not re.match(obj, terms[2]):
+            continue
+        return True
+    return False
+
+
+def main():
+    bundle, uri = sys.argv[1], sys.argv[2]
+    files = [os.path.join(bundle, name) for name in sorted(os.listdir(bundle)) if name.endswith(".ttl")]
+
+    if not any(name.endswith("manifest.ttl") for name in files):
+        print("FAIL: no manifest.ttl in", bundle)
+        return 1
+
+    result = subprocess.run(["lv2_validate"] + files, capture_output=True, text=True, timeout=120)
+    output = result.stdout + result.stderr
+    messages = parse(output)
+    known = known_messages(uri)
+    unexpected = [m for m in messages if not is_known(m, known)]
+
+    if "Found" not in output and messages == [] and result.returncode != 0:
+        print(output)
+        print("FAIL: lv2_validate did not run (exit %d)" % result.returncode)
+        return 1
+
+    print("lv2_validate: %d messages, %d known framework ones, %d unexpected"
+          % (len(messages), len(messages) - len(unexpected), len(unexpected)))
+
+    for message in unexpected:
+        print("UNEXPECTED %s: %s\n    %s" % (message["kind"], message["text"], "\n    ".join(message["terms"])))
+
+    print("lv2_validate: %d passed, %d failed" % (0 if unexpected else 1, 1 if unexpected else 0))
+    return 1 if unexpected else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

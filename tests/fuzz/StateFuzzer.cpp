@@ -1,0 +1,55 @@
+// libFuzzer entry: arbitrary bytes as a saved state, the way a host or the
+// render tool hands a file to a fresh processor, and then a few blocks played
+// with whatever the state set.
+
+#include "engine/PluginProcessor.h"
+
+#include <cstdint>
+
+namespace
+{
+    void require (bool condition)
+    {
+        if (! condition)
+            __builtin_trap();
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // The parameter tree runs a timer, which needs the message machinery.
+    static juce::ScopedJuceInitialiser_GUI framework;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return 0;
+
+    SorvadineAudioProcessor processor;
+    processor.setStateInformation (data, (int) size);
+
+    // Whatever came in, the state still saves as a complete, readable block.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    require (xml != nullptr && xml->getNumChildElements() >= 20);
+
+    // And the restored settings play without leaving their blocks.
+    constexpr int blockLength = 256;
+    processor.prepareToPlay (44100.0, blockLength);
+    juce::AudioBuffer<float> audio (0, blockLength);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        midi.clear();
+        processor.processBlock (audio, midi);
+
+        for (const auto metadata : midi)
+            require (metadata.samplePosition >= 0 && metadata.samplePosition < blockLength);
+    }
+
+    return 0;
+}

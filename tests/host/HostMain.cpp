@@ -1,0 +1,14 @@
+#include "tests/host/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+
+    // The test body runs on the message thread, as a host's user interface does.
+    juce::ScopedJuceInitialiser_GUI framework;
+    PluginHost host;
+
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tests/host/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+/** Every hosted format, for parameterised tests. */
+inline auto allFormats()
+{
+    return testing::Values (PluginHost::Format::vst3, PluginHost::Format::lv2);
+}
+
+inline std::string formatTestName (const testing::TestParamInfo<PluginHost::Format>& info)
+{
+    return PluginHost::nameOf (info.param).toStdString();
+}

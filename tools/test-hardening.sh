@@ -1,0 +1,67 @@
+#!/bin/sh
+# Second line of tests, after the main suite: the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded libFuzzer
+# run on saved-state restoring. Each stage has its own build folder, and each
+# compiles only what it runs (no plug-in bundles).
+set -eu
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+
+# --- ASan + UBSan ---------------------------------------------------------
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release \
+      -DSORVADINE_SANITIZE=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
+
+# Every unit-test program that the build defines; the validation host is
+# left out, as it loads the bundles, which this build does not make.
+targets=$(cmake --build build-asan --target help \
+          | sed -n 's/^[.][.][.] \(sorvadine-[A-Za-z0-9-]*-tests\).*$/\1/p' | sort -u)
+
+if [ -z "$targets" ]; then
+    echo "test-hardening: no unit-test targets found" >&2
+    exit 1
+fi
+
+echo "test-hardening: building under sanitizers:" $targets
+# shellcheck disable=SC2086
+cmake --build build-asan -j"$jobs" --target $targets
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/fuzz/lsan.supp:print_suppressions=0"
+
+passed=0
+failed=0
+
+for target in $targets; do
+    program=$(find build-asan -type f -name "$target" -perm -u+x | head -n 1)
+
+    if [ -z "$program" ]; then
+        echo "test-hardening: $target was not built" >&2
+        failed=$((failed + 1))
+        continue
+    fi
+
+    echo "test-hardening: running $program"
+
+    if xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --gtest_brief=1; then
+        passed=$((passed + 1))
+    else
+        echo "test-hardening: $target FAILED under sanitizers" >&2
+        failed=$((failed + 1))
+    fi
+done
+
+# --- libFuzzer ------------------------------------------------------------
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
+      -DSORVADINE_FUZZ=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target sorvadine-fuzz-state
+
+if (cd build-fuzz && ctest --output-on-failure -R '^fuzz[.]'); then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+fi
+
+echo "hardening: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
