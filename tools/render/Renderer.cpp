@@ -1,0 +1,102 @@
+#include "tools/render/Renderer.h"
+
+#include <cmath>
+
+/** A play head that reports only whether the transport plays, and where. */
+class Renderer::TransportPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setTimeInSamples (timeInSamples);
+        return info;
+    }
+
+    bool playing = true;
+    juce::int64 timeInSamples = 0;
+};
+
+Renderer::Renderer (SorvadineAudioProcessor& processorToRun, const RenderOptions& optionsToUse)
+    : processor (processorToRun), options (optionsToUse)
+{
+}
+
+std::optional<juce::String> Renderer::checkParameterIds() const
+{
+    for (const auto& setting : options.settings)
+        if (processor.parameters.getParameter (setting.id) == nullptr)
+            return "unknown parameter ID '" + setting.id + "' in " + setting.flag;
+
+    return {};
+}
+
+void Renderer::setPlainValue (juce::RangedAudioParameter& parameter, float plainValue)
+{
+    // Through the parameter's own mapping, as a host that shows plain values does.
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+}
+
+void Renderer::applySettingsFor (int block)
+{
+    for (const auto& setting : options.settings)
+        if (setting.block == block)
+            setPlainValue (*processor.parameters.getParameter (setting.id), setting.value);
+}
+
+int Renderer::hostBlockLength (int block) const
+{
+    if (options.hostBlocks.empty())
+        return options.blockSize;
+
+    return options.hostBlocks[(size_t) block % options.hostBlocks.size()];
+}
+
+std::vector<Renderer::Event> Renderer::run()
+{
+    std::vector<Event> events;
+
+    TransportPlayHead playHead;
+    const auto usePlayHead = options.stopAt.has_value() || options.playAt.has_value();
+
+    // Before the first change the transport is in the opposite state, so a
+    // lone --play-at starts stopped and a lone --stop-at starts playing.
+    if (options.playAt && (! options.stopAt || *options.playAt < *options.stopAt))
+        playHead.playing = false;
+
+    processor.setPlayHead (usePlayHead ? &playHead : nullptr);
+    processor.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+    processor.prepareToPlay (options.sampleRate, options.blockSize);
+
+    const auto totalSamples = options.seconds ? (juce::int64) std::ceil (*options.seconds * options.sampleRate) : (juce::int64) 0;
+    const auto wantedBlocks = options.blocks ? *options.blocks : -1;
+
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    for (int block = 0; wantedBlocks >= 0 ? block < wantedBlocks : samplesRendered < totalSamples; ++block)
+    {
+        applySettingsFor (block);
+
+        if (options.stopAt && block == *options.stopAt)  playHead.playing = false;
+        if (options.playAt && block == *options.playAt)  playHead.playing = true;
+
+        const auto length = hostBlockLength (block);
+        juce::AudioBuffer<float> buffer (0, length);
+        midi.clear();
+        playHead.timeInSamples = samplesRendered;
+
+        processor.processBlock (buffer, midi);
+
+        for (const auto metadata : midi)
+            events.push_back ({ samplesRendered + metadata.samplePosition, metadata.getMessage() });
+
+        samplesRendered += length;
+        ++blocksRendered;
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+    return events;
+}

@@ -1,1 +1,175 @@
-int main() { return 0; }
+// sorvadine-render: runs the plug-in's processor offline so that anyone can
+// hear and check what it generates without a host.
+
+#include "tools/render/Renderer.h"
+
+#include <iostream>
+#include <set>
+
+namespace
+{
+    int fail (const juce::String& message)
+    {
+        std::cerr << "sorvadine-render: " << message << std::endl;
+        return 2;
+    }
+
+    juce::String formatRange (const juce::RangedAudioParameter& parameter)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        return juce::String (range.start) + ".." + juce::String (range.end);
+    }
+
+    void listParameters (SorvadineAudioProcessor& processor)
+    {
+        const auto& all = processor.getParameters();
+
+        for (int i = 0; i < all.size(); ++i)
+            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (all[i]))
+                std::cout << i << " " << parameter->paramID << " " << formatRange (*parameter) << " "
+                          << juce::String (parameter->convertFrom0to1 (parameter->getDefaultValue())) << "\n";
+    }
+
+    juce::String eventLine (const Renderer::Event& event)
+    {
+        juce::String line (event.samplePosition);
+
+        for (int i = 0; i < event.message.getRawDataSize(); ++i)
+            line << " " << juce::String::toHexString ((int) event.message.getRawData()[i]).paddedLeft ('0', 2);
+
+        return line;
+    }
+
+    bool writeMidiFile (const std::vector<Renderer::Event>& events, double sampleRate, const juce::File& file)
+    {
+        // 960 ticks per quarter at 120 bpm: 1920 ticks per second.
+        constexpr int ticksPerQuarter = 960;
+        constexpr double ticksPerSecond = ticksPerQuarter * 2.0;
+
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+
+        for (const auto& event : events)
+            track.addEvent (event.message, (double) event.samplePosition / sampleRate * ticksPerSecond);
+
+        track.updateMatchedPairs();
+
+        juce::MidiFile midiFile;
+        midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+        midiFile.addTrack (track);
+
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        return stream.openedOk() && midiFile.writeTo (stream) && (stream.flush(), stream.getStatus().wasOk());
+    }
+
+    void printSummary (const std::vector<Renderer::Event>& events, const Renderer& renderer, double sampleRate)
+    {
+        int notes = 0;
+        std::set<int> pitches;
+
+        for (const auto& event : events)
+        {
+            if (event.message.isNoteOn())
+            {
+                ++notes;
+                pitches.insert (event.message.getNoteNumber());
+            }
+        }
+
+        juce::StringArray names;
+
+        for (auto pitch : pitches)
+            names.add (juce::MidiMessage::getMidiNoteName (pitch, true, true, 3));
+
+        std::cout << "notes: " << notes << "\n"
+                  << "pitches used: " << (names.isEmpty() ? juce::String ("none") : names.joinIntoString (" ")) << "\n"
+                  << "duration: " << juce::String ((double) renderer.getNumSamplesRendered() / sampleRate, 3)
+                  << " s (" << renderer.getNumBlocksRendered() << " blocks, "
+                  << renderer.getNumSamplesRendered() << " samples)\n";
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    RenderOptions options;
+
+    if (const auto error = options.parse (args))
+        return fail (*error);
+
+    if (options.showHelp)
+    {
+        std::cout << RenderOptions::usage();
+        return 0;
+    }
+
+    if (! options.seconds && ! options.blocks)
+        options.seconds = 10.0;
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    SorvadineAudioProcessor processor;
+    Renderer renderer (processor, options);
+
+    if (const auto error = renderer.checkParameterIds())
+        return fail (*error);
+
+    if (options.listParams)
+    {
+        listParameters (processor);
+        return 0;
+    }
+
+    if (options.statePath.isNotEmpty())
+    {
+        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath));
+        juce::MemoryBlock state;
+
+        if (! file.existsAsFile() || ! file.loadFileAsData (state))
+            return fail ("cannot read state file '" + options.statePath + "'");
+
+        // The processor silently ignores a state it cannot read, as hosts
+        // expect; here the user asked for this file, so say so and stop.
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+        if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType()))
+            return fail ("'" + options.statePath + "' is not a saved Sorvadine state");
+
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    const auto events = renderer.run();
+
+    if (options.printEvents)
+    {
+        juce::String out;
+        out.preallocateBytes ((size_t) events.size() * 16);
+
+        for (const auto& event : events)
+            out << eventLine (event) << "\n";
+
+        std::cout << out;
+    }
+
+    if (options.midiPath.isNotEmpty())
+        if (! writeMidiFile (events, options.sampleRate, juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath)))
+            return fail ("cannot write MIDI file '" + options.midiPath + "'");
+
+    if (options.saveStatePath.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (options.saveStatePath).replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write state file '" + options.saveStatePath + "'");
+    }
+
+    if (! options.printEvents)
+        printSummary (events, renderer, options.sampleRate);
+
+    return 0;
+}
