@@ -13,6 +13,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     xvfb xauth imagemagick x11-utils xdotool \
     jackd2 jalv lilv-utils lv2-dev \
     sordi serdi \
-    sordi serdi \
     desktop-file-utils libxml2-utils \
     dpkg-dev file >/dev/null
