@@ -1,0 +1,45 @@
+#include "editor/generationSeed.h"
+
+generationSeed::generationSeed (juce::AudioProcessorValueTreeState& tree)
+    : seedParameter (tree.getParameter ("noiseGenerationSeed"))
+{
+    addAndMakeVisible (seedLabel);
+
+    seedLabel.setJustificationType (juce::Justification::centred);
+    seedLabel.setColour (juce::Label::textColourId, juce::Colour (0xff614124));
+
+    // Opens on a single click, and leaving the field applies the edit
+    // rather than throwing it away.
+    seedLabel.setEditable (true, false, false);
+
+    juce::Font font;
+    font.setHeight (24.0f);
+    seedLabel.setFont (font);
+
+    seedLabel.addListener (this);
+    seedLabel.setText (seedParameter->getCurrentValueAsText(), juce::dontSendNotification);
+}
+
+generationSeed::~generationSeed() = default;
+
+void generationSeed::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xffe8c07d));
+    g.setOpacity (1.0f);
+    g.fillRoundedRectangle (0.0f, 0.0f, 182.0f, 42.0f, 12.0f);
+}
+
+void generationSeed::resized()
+{
+    seedLabel.setBounds (getLocalBounds());
+}
+
+void generationSeed::labelTextChanged (juce::Label* label)
+{
+    // The parameter's conversion is the only validation: anything typed
+    // becomes a legal seed, which the field then shows instead.
+    const auto newValue = seedParameter->getValueForText (label->getText());
+    seedParameter->setValueNotifyingHost (newValue);
+
+    seedLabel.setText (seedParameter->getCurrentValueAsText(), juce::dontSendNotification);
+}

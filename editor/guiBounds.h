@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editor/generationSeed.h"
+#include "editor/keyboard.h"
+#include "editor/noteLengthSlider.h"
+#include "editor/noteSelector.h"
+#include "editor/notesPerSecondSlider.h"
+#include "editor/velocityLowerBound.h"
+#include "editor/velocityUpperBound.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <atomic>
+#include <memory>
+
+/**
+    The main panel: it owns every widget of the window, binds the four knobs
+    to their parameters, opens and closes the two range keyboards, and on its
+    first paint after a state restore copies the parameters into the widgets.
+*/
+class guiBounds : public juce::Component,
+                  public juce::Button::Listener
+{
+public:
+    explicit guiBounds (juce::AudioProcessorValueTreeState& tree);
+    ~guiBounds() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void buttonClicked (juce::Button* b) override;
+
+    // Declared ahead of everything else so that each look outlives its knob.
+    std::unique_ptr<notesPerSecondSlider> notesPerSecondLook;
+    std::unique_ptr<noteLengthSlider> noteLengthLook;
+    std::unique_ptr<velocityLowerBound> velocityLowerBoundLook;
+    std::unique_ptr<velocityUpperBound> velocityUpperBoundLook;
+
+    // The order fixes construction and destruction: each key state comes
+    // before the keyboard that shows it, and the two limit key states come
+    // after the selectors that listen to them, so they go first.
+    std::atomic<float>* loadSaveStateValue = nullptr;
+    juce::MidiKeyboardState keySelectorState;
+    keyboard keySelector;
+    noteSelector lowerLimitSelector;
+    noteSelector upperLimitSelector;
+    generationSeed seedEntry;
+    juce::Slider notesPerSecondKnob;
+    juce::RangedAudioParameter* notesPerSecondParameter = nullptr;
+    juce::RangedAudioParameter* noteLengthParameter = nullptr;
+    juce::RangedAudioParameter* velocityUpperBoundParameter = nullptr;
+    juce::RangedAudioParameter* velocityLowerBoundParameter = nullptr;
+    bool upperKeyboardShown = false;
+    bool lowerKeyboardShown = false;
+    juce::MidiKeyboardState upperLimitKeyboardState;
+    juce::MidiKeyboardComponent upperLimitKeyboard;
+    juce::MidiKeyboardState lowerLimitKeyboardState;
+    juce::MidiKeyboardComponent lowerLimitKeyboard;
+    juce::Label notesPerSecondLabel;
+    juce::Slider noteLengthKnob;
+    juce::Label noteLengthLabel;
+    juce::Slider velocityUpperBoundKnob;
+    juce::Label velocityUpperBoundLabel;
+    juce::Slider velocityLowerBoundKnob;
+    juce::Label velocityLowerBoundLabel;
+
+private:
+    void pickUpRestoredState();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (guiBounds)
+};

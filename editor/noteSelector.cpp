@@ -1,0 +1,103 @@
+#include "editor/noteSelector.h"
+
+namespace
+{
+    const juce::Colour sand      { 0xffe8c07d };
+    const juce::Colour darkBrown { 0xff614124 };
+
+    constexpr float cornerRadius = 8.55f;
+
+    // A quarter circle as one cubic: each control point 0.55228 of the radius
+    // from its end, along the adjoining edge.
+    constexpr float cornerHandle = cornerRadius * 0.55228f;
+
+    juce::Path roundedSquare (float left, float top, float right, float bottom)
+    {
+        constexpr auto r = cornerRadius;
+        constexpr auto c = cornerHandle;
+
+        juce::Path p;
+        p.startNewSubPath (left + r, top);
+        p.lineTo (right - r, top);
+        p.cubicTo (right - r + c, top, right, top + r - c, right, top + r);
+        p.lineTo (right, bottom - r);
+        p.cubicTo (right, bottom - r + c, right - r + c, bottom, right - r, bottom);
+        p.lineTo (left + r, bottom);
+        p.cubicTo (left + r - c, bottom, left, bottom - r + c, left, bottom - r);
+        p.lineTo (left, top + r);
+        p.cubicTo (left, top + r - c, left + r - c, top, left + r, top);
+        p.closeSubPath();
+        return p;
+    }
+}
+
+noteSelector::noteSelector (juce::AudioProcessorValueTreeState& tree, juce::String parameterID)
+    : juce::Button ({})
+{
+    addAndMakeVisible (noteNameLabel);
+
+    noteNameLabel.setJustificationType (juce::Justification::centred);
+
+    juce::Font font;
+    font.setHeight (20.0f);
+    noteNameLabel.setFont (font);
+
+    noteNameLabel.setColour (juce::Label::textColourId, sand);
+    noteNameLabel.setColour (juce::Label::textWhenEditingColourId, sand);
+
+    // The label covers the whole button; without this the button would
+    // never see the mouse.
+    noteNameLabel.addMouseListener (this, false);
+
+    limitParameter = tree.getParameter (parameterID);
+
+    // The main panel tells its two selectors apart by this name.
+    setName (parameterID);
+
+    showCurrentNote();
+}
+
+noteSelector::~noteSelector() = default;
+
+void noteSelector::paintButton (juce::Graphics& g, bool, bool)
+{
+    g.setColour (juce::Colour (0xff000000));
+    g.setOpacity (0.25f);
+    g.fillPath (roundedSquare (1.0f, 1.0f, 42.0f, 42.0f));
+
+    g.setColour (darkBrown);
+    g.setOpacity (1.0f);
+    g.fillPath (roundedSquare (0.0f, 0.0f, 41.0f, 41.0f));
+
+    noteNameLabel.setBounds (getLocalBounds());
+}
+
+void noteSelector::handleNoteOn (juce::MidiKeyboardState*, int, int, float)
+{
+}
+
+void noteSelector::handleNoteOff (juce::MidiKeyboardState*, int, int midiNoteNumber, float)
+{
+    // Only posts the click; the panel closes the keyboard once the key
+    // state has finished notifying.
+    triggerClick();
+
+    // Through the parameter's own text conversion, which clamps the note to
+    // the legal range and snaps it to a whole number.
+    const auto newValue = limitParameter->getValueForText (juce::String (midiNoteNumber));
+    limitParameter->setValueNotifyingHost (newValue);
+
+    showCurrentNote();
+}
+
+void noteSelector::updateStateInformation()
+{
+    showCurrentNote();
+    repaint();
+}
+
+void noteSelector::showCurrentNote()
+{
+    const auto note = (int) (float) limitParameter->getCurrentValueAsText().getDoubleValue();
+    noteNameLabel.setText (juce::MidiMessage::getMidiNoteName (note, true, true, 3), juce::dontSendNotification);
+}

@@ -1,0 +1,13 @@
+#include "editor/notesPerSecondSlider.h"
+
+#include "editor/knobDrawing.h"
+
+notesPerSecondSlider::~notesPerSecondSlider() = default;
+
+void notesPerSecondSlider::drawRotarySlider (juce::Graphics& g, int, int, int, int,
+                                             float sliderPosProportional, float rotaryStartAngle,
+                                             float rotaryEndAngle, juce::Slider&)
+{
+    // The drawing has fixed coordinates, so the bounds passed in are not used.
+    knobDrawing::draw (g, knobDrawing::Size::large, sliderPosProportional, rotaryStartAngle, rotaryEndAngle);
+}
