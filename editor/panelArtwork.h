@@ -5,16 +5,32 @@
 /** The fixed vector artwork under the main panel's widgets: background, panel,
     seed field backing, captions and the two-layer title.
 
-    It reads nothing that can change, so the lettering paths are built once, when
-    the artwork is constructed, and every draw only fills them.
+    The artwork depends on nothing that can change, so its lettering is set once
+    per process, on first use, and shared by every panel; a draw only fills the
+    finished paths.
 */
 class panelArtwork
 {
 public:
-    panelArtwork();
+    /** The lettering paths, in the order in which they are drawn. */
+    enum class caption
+    {
+        generationSeed,
+        noteLength,
+        velocity,
+        keySelector,
+        upperLimit,
+        lowerLimit,
+        titleBack,
+        titleFront,
+        notesPerSecond
+    };
 
     /** Draws the artwork in panel pixels, whatever the size of the component. */
     void draw (juce::Graphics& g) const;
+
+    /** The finished outline of one caption or title layer, in panel pixels. */
+    const juce::Path& getCaptionPath (caption c) const;
 
 private:
     JUCE_LEAK_DETECTOR (panelArtwork)
