@@ -176,7 +176,17 @@ void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInB
 {
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
         if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        {
+            auto restored = juce::ValueTree::fromXml (*xml);
+
+            // The tree gives a parameter that the restored state does not
+            // mention its default; such a parameter keeps its current value.
+            for (const auto& entry : parameters.copyState())
+                if (! restored.getChildWithProperty ("id", entry.getProperty ("id")).isValid())
+                    restored.appendChild (entry.createCopy(), nullptr);
+
+            parameters.replaceState (restored);
+        }
 
     // Tell an open editor to re-read its controls; only the raw value changes,
     // so neither the host nor the value tree hears of it.
