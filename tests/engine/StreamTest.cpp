@@ -1,0 +1,172 @@
+#include "tests/engine/EngineRig.h"
+#include "tests/engine/ReferenceSequencer.h"
+
+#include <functional>
+
+namespace
+{
+    struct StreamCase
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+        std::vector<int> classesOn;
+        double sampleRate;
+        int preparedBlockSize;
+        std::vector<int> blockLengths;   // cycled
+        int numBlocks;
+        int minNotes;                    // guards against a case that silently generates nothing
+        int maxNotes;
+        std::function<void (int block, EngineRig&)> changeBeforeBlock;
+    };
+
+    const std::vector<int> all { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
+    const std::vector<int> cMajor { 0, 2, 4, 5, 7, 9, 11 };
+    constexpr int unlimited = 1 << 30;
+
+    const StreamCase streamCases[] {
+        { "DefaultsAllowNoNote", {}, {}, 44100, 512, { 512 }, 300, 0, 0, {} },
+        { "DefaultsWithCMajor", {}, cMajor, 44100, 512, { 512 }, 3000, 10, unlimited, {} },
+        { "Dense", { { "notesPerSecond", 500 } }, all, 44100, 512, { 512 }, 400, 1500, unlimited, {} },
+        { "ZeroLength", { { "notesPerSecond", 500 }, { "noteLength", 0 } }, all, 44100, 512, { 512 }, 300, 1000, unlimited, {} },
+        { "LongNotesWideRange", { { "notesPerSecond", 500 }, { "noteLength", 10 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } },
+          all, 44100, 512, { 512 }, 1500, 5000, unlimited, {} },
+        { "ShortNotes", { { "notesPerSecond", 300 }, { "noteLength", 0.0117f } }, cMajor, 44100, 512, { 512 }, 300, 500, unlimited, {} },
+        { "ReversedVelocityBounds", { { "notesPerSecond", 500 }, { "velocityLowerBound", 120 }, { "velocityUpperBound", 3 } },
+          all, 44100, 512, { 512 }, 200, 500, unlimited, {} },
+        { "ZeroVelocityBounds", { { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 0 } },
+          all, 44100, 512, { 512 }, 200, 500, unlimited, {} },
+        { "FullVelocitySpan", { { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 127 } },
+          all, 44100, 512, { 512 }, 200, 500, unlimited, {} },
+        { "WideRangeOneClass", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } },
+          { 6 }, 44100, 512, { 512 }, 300, 1000, unlimited, {} },
+        { "SingleNoteRange", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 60 }, { "noteRangeUpperLimit", 61 }, { "noteLength", 0.02f } },
+          { 0 }, 44100, 512, { 512 }, 300, 1000, unlimited, {} },
+        { "OnlyCAboveLowerLimit", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 61 }, { "noteRangeUpperLimit", 72 } },
+          { 0 }, 44100, 512, { 512 }, 200, 0, 0, {} },
+        { "EmptySpan", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 70 }, { "noteRangeUpperLimit", 70 } },
+          all, 44100, 512, { 512 }, 100, 0, 0, {} },
+        { "ReversedRange", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 90 }, { "noteRangeUpperLimit", 30 } },
+          all, 44100, 512, { 512 }, 100, 0, 0, {} },
+        { "VaryingHostBlockLengths", { { "notesPerSecond", 500 }, { "noteLength", 0.05f } }, all, 44100, 512,
+          { 512, 0, 1, 100, 511, 513, 2048, 0, 0, 37, 4096, 2 }, 400, 2000, unlimited, {} },
+        { "OtherRatesAndBlockSizes", { { "notesPerSecond", 400 }, { "noteLength", 0.003f } }, cMajor, 96000, 64,
+          { 64, 64, 64, 17, 64 }, 1500, 300, unlimited, {} },
+        { "FractionalSampleRate", { { "notesPerSecond", 333 }, { "noteLength", 0.5f } }, all, 22050.9, 256,
+          { 256 }, 400, 300, unlimited, {} },
+        { "SeedChangesMidStream", { { "notesPerSecond", 500 }, { "noteLength", 0.2f } }, all, 44100, 512, { 512, 300 }, 200, 500, unlimited,
+          [] (int block, EngineRig& rig)
+          {
+              if (block == 40)  rig.set ("noiseGenerationSeed", 7);
+              if (block == 90)  rig.set ("noiseGenerationSeed", 2048);
+              if (block == 120) rig.set ("noiseGenerationSeed", 1024);
+              if (block == 150) rig.set ("noiseGenerationSeed", 0);
+          } },
+        { "DensityZeroThenOn", { { "notesPerSecond", 0 } }, all, 44100, 512, { 512 }, 200, 500, unlimited,
+          [] (int block, EngineRig& rig)
+          {
+              if (block == 100) rig.set ("notesPerSecond", 500);
+          } },
+        { "EverythingMovesWhilePlaying", { { "notesPerSecond", 200 } }, all, 44100, 512, { 512, 128, 700 }, 600, 500, unlimited,
+          [] (int block, EngineRig& rig)
+          {
+              // Something different every few blocks: range, classes, velocities, lengths, density.
+              juce::Random random (block);
+
+              if (block % 7 == 0)
+              {
+                  rig.set ("noteRangeLowerLimit", (float) random.nextInt ({ 1, 100 }));
+                  rig.set ("noteRangeUpperLimit", (float) random.nextInt ({ 1, 128 }));
+              }
+
+              if (block % 5 == 0)
+                  for (auto* id : NoteQuantiser::pitchClassIds)
+                      rig.set (id, random.nextBool() ? 1.0f : 0.0f);
+
+              if (block % 3 == 0)
+              {
+                  rig.set ("velocityLowerBound", random.nextFloat() * 127.0f);
+                  rig.set ("velocityUpperBound", random.nextFloat() * 127.0f);
+                  rig.set ("noteLength", random.nextFloat() * random.nextFloat() * 2.0f);
+              }
+
+              if (block % 11 == 0)
+                  rig.set ("notesPerSecond", random.nextFloat() * 500.0f);
+          } },
+    };
+
+    class StreamTest : public ::testing::TestWithParam<StreamCase> {};
+
+    /** Incoming MIDI for some blocks, so that pass-through and event order are checked with everything else. */
+    EventList incomingFor (int block, int numSamples)
+    {
+        if (numSamples == 0 || block % 3 != 0)
+            return {};
+
+        return { { 0, 3, { 0x91, 40, 99 } },                                           // note-on, channel 2
+                 { numSamples / 2, 3, { 0xb0, 7, (juce::uint8) (block % 128) } },      // controller
+                 { numSamples - 1, 3, { 0x81, 40, 0 } } };
+    }
+}
+
+TEST_P (StreamTest, ProcessorStreamEqualsReferenceModel)
+{
+    const auto& c = GetParam();
+    EngineRig rig (c.sampleRate, c.preparedBlockSize);
+
+    for (const auto& [id, value] : c.settings)
+        rig.set (id, value);
+
+    rig.setPitchClasses (c.classesOn);
+
+    ReferenceSequencer reference (rig.processor.parameters);
+    reference.prepare ((int) c.sampleRate);
+
+    int notes = 0;
+
+    for (int block = 0; block < c.numBlocks; ++block)
+    {
+        if (c.changeBeforeBlock)
+            c.changeBeforeBlock (block, rig);
+
+        const auto numSamples = c.blockLengths[(size_t) block % c.blockLengths.size()];
+        const auto incoming = incomingFor (block, numSamples);
+        const auto expected = mergeLikeMidiBuffer (incoming, reference.generate (numSamples));
+        const auto actual = rig.process (numSamples, incoming);
+
+        ASSERT_EQ (actual, expected) << "block " << block << " of " << numSamples << " samples";
+
+        for (const auto& e : actual)
+            notes += e.isNoteOn() && (e.bytes[0] & 0x0f) == 0 ? 1 : 0;
+    }
+
+    EXPECT_GE (notes, c.minNotes);
+    EXPECT_LE (notes, c.maxNotes);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, StreamTest, ::testing::ValuesIn (streamCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (RandomDraw, IsTheEngineOutputRoundedToFloatAndScaled)
+{
+    // Compares the engine's draw with the reference formulation over a long
+    // stretch of a stream, and at an output large enough to round up to 1.0,
+    // where a clamping distribution would give the float just below 1.
+    std::mt19937 a (2000), b (2000);
+
+    for (int i = 0; i < 2000000; ++i)
+        ASSERT_EQ (Sequencer::draw (a), ReferenceSequencer::draw (b)) << "draw " << i;
+
+    std::mt19937 search (1024);
+    std::mt19937 engine (1024);
+    long long index = 0;
+
+    while (search() < 4294967168u)
+        ++index;
+
+    engine.discard ((unsigned long long) index);
+    EXPECT_EQ (Sequencer::draw (engine), 1.0f) << "at output " << index;
+
+    std::mt19937 clamped (1024);
+    clamped.discard ((unsigned long long) index);
+    EXPECT_LT (std::uniform_real_distribution<float> (0.0f, 1.0f) (clamped), 1.0f);
+}
