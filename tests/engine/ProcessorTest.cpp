@@ -1,0 +1,32 @@
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (Processor, DescribesItselfAsAMidiEffectWithoutAudio)
+{
+    SorvadineAudioProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "Sorvadine");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.producesMidi());
+    EXPECT_TRUE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    EXPECT_EQ (processor.getBusCount (false), 0);
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 0);
+    EXPECT_TRUE (processor.hasEditor());
+
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    processor.setCurrentProgram (3);
+    processor.changeProgramName (0, "renamed");
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), juce::String());
+
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::mono());
+    EXPECT_TRUE (processor.isBusesLayoutSupported (stereo));
+    EXPECT_TRUE (processor.isBusesLayoutSupported ({}));
+}
