@@ -4,16 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 // The cost of painting the main panel into a window-sized image, against a
-// baseline of twelve plain opaque rectangle fills (as many fills as the
-// artwork makes) covering the same image, measured in the same run.
+// baseline of twelve plain opaque rectangle fills, as many fills as the
+// artwork makes and each over the bounds of one of its shapes, so that both
+// cover about the same pixels and differ only in the shapes' outlines.
+//
+// Each benchmark holds the framework for its own run: one kept in a static
+// would be shut down after the framework's own statics are gone.
 
 namespace
 {
-    void startFramework()
-    {
-        static juce::ScopedJuceInitialiser_GUI framework;
-    }
 
     juce::Image panelImage()
     {
@@ -22,17 +24,25 @@ namespace
 
     void BM_TwelveRectangleFills (benchmark::State& state)
     {
-        startFramework();
+        juce::ScopedJuceInitialiser_GUI framework;
         auto image = panelImage();
         juce::Graphics g (image);
+
+        std::vector<juce::Rectangle<float>> shapes { { 0.0f, 0.0f, 488.0f, 364.0f },
+                                                     { 25.0f, 25.0f, 438.0f, 314.0f },
+                                                     { 62.0f, 85.0f, 182.0f, 42.0f } };
+
+        for (int c = 0; c <= (int) panelArtwork::caption::notesPerSecond; ++c)
+            shapes.push_back (panelArtwork().getCaptionPath ((panelArtwork::caption) c).getBounds());
+
         const juce::Colour colours[] = { juce::Colour (0xff614124), juce::Colour (0xffcc704b), juce::Colour (0xffe8c07d) };
 
         for (auto _ : state)
         {
-            for (int i = 0; i < 12; ++i)
+            for (size_t i = 0; i < shapes.size(); ++i)
             {
                 g.setColour (colours[i % 3]);
-                g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 488.0f, 364.0f));
+                g.fillRect (shapes[i]);
             }
 
             benchmark::DoNotOptimize (image.getPixelAt (200, 200));
@@ -41,7 +51,7 @@ namespace
 
     void BM_ArtworkDraw (benchmark::State& state)
     {
-        startFramework();
+        juce::ScopedJuceInitialiser_GUI framework;
         auto image = panelImage();
         juce::Graphics g (image);
         const panelArtwork artwork;
@@ -55,7 +65,7 @@ namespace
 
     void BM_PanelPaint (benchmark::State& state)
     {
-        startFramework();
+        juce::ScopedJuceInitialiser_GUI framework;
         SorvadineAudioProcessor processor;
         guiBounds mainPanel (processor.parameters);
         mainPanel.setBounds (0, 0, 488, 364);
@@ -73,7 +83,7 @@ namespace
     // The panel together with every widget on it, as the window shows it.
     void BM_PanelPaintEntireComponent (benchmark::State& state)
     {
-        startFramework();
+        juce::ScopedJuceInitialiser_GUI framework;
         SorvadineAudioProcessor processor;
         guiBounds mainPanel (processor.parameters);
         mainPanel.setBounds (0, 0, 488, 364);
