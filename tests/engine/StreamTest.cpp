@@ -170,3 +170,32 @@ TEST (RandomDraw, IsTheEngineOutputRoundedToFloatAndScaled)
     clamped.discard ((unsigned long long) index);
     EXPECT_LT (std::uniform_real_distribution<float> (0.0f, 1.0f) (clamped), 1.0f);
 }
+
+TEST (CandidatePitch, HalfwayProductRoundsAwayFromZero)
+{
+    // At sample 27252890 of the stream the pitch draw times a span of 100 is
+    // exactly 90.5 and the trigger fires at 500 notes per second. Rounding
+    // halves away from zero gives 20 + 91; rounding them to even would give
+    // 110. The streams move at every sample whatever the density, so the
+    // run is silent up to the block that holds that sample.
+    constexpr long long tieSample = 27252890;
+    constexpr int blockLength = 4096;
+
+    EngineRig rig (44100.0, blockLength);
+    rig.set ("noteRangeLowerLimit", 20);
+    rig.set ("noteRangeUpperLimit", 120);
+    rig.setAllPitchClasses();
+    rig.set ("notesPerSecond", 0);
+
+    for (long long b = 0; b < tieSample / blockLength; ++b)
+        ASSERT_TRUE (rig.process (blockLength).empty());
+
+    rig.set ("notesPerSecond", 500);
+    const auto events = rig.process (blockLength);
+    const auto at = (int) (tieSample % blockLength);
+
+    const auto found = std::find_if (events.begin(), events.end(),
+                                     [at] (const MidiEvent& e) { return e.isNoteOn() && e.position == at; });
+    ASSERT_NE (found, events.end());
+    EXPECT_EQ (found->note(), 111);
+}
