@@ -26,6 +26,13 @@ TEST (Parameters, TwentyInHostOrderNamedAndLabelledByTheirIdAndNotAutomatable)
         EXPECT_EQ (p->getLabel(), idsInHostOrder[i]);
         EXPECT_FALSE (p->isAutomatable()) << idsInHostOrder[i];
         EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
+
+        // Seed, velocities, switches and the flag are discrete; the range limits are not.
+        const auto discrete = i == 0 || i == 3 || i == 4 || i >= 7;
+        EXPECT_EQ (p->isDiscrete(), discrete) << idsInHostOrder[i];
+        EXPECT_EQ (p->isBoolean(), i >= 7) << idsInHostOrder[i];
+        EXPECT_EQ (p->getVersionHint(), 0);
     }
 }
 
