@@ -1,6 +1,7 @@
 #include "editor/lettering.h"
 #include "editor/glyphOutlines.h"
 
+#include <algorithm>
 #include <vector>
 
 void lettering::addLine (juce::Path& path, const juce::String& text, juce::Rectangle<float> inkRegion,

@@ -373,23 +373,33 @@ TEST_F (PanelArtwork, PanelLooksTheSameWhateverItsBounds)
 }
 
 // For looking at the lettering: run with --gtest_also_run_disabled_tests to
-// write the artwork at 1x and 4x into the temporary folder.
+// write the artwork at 1x and 4x, and the panel with its widgets, into the
+// temporary folder.
 TEST_F (PanelArtwork, DISABLED_WritesPanelImages)
 {
-    for (int scale : { 1, 4 })
+    auto write = [] (const juce::Image& image, const juce::String& name)
     {
-        auto image = render ([scale] (juce::Graphics& g)
-                             {
-                                 g.addTransform (juce::AffineTransform::scale ((float) scale));
-                                 panelArtwork().draw (g);
-                             },
-                             488 * scale, 364 * scale);
-
-        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("panel-" + juce::String (scale) + "x.png");
+        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
         file.deleteFile();
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
         std::cout << file.getFullPathName() << std::endl;
+    };
+
+    for (int scale : { 1, 4 })
+    {
+        write (render ([scale] (juce::Graphics& g)
+                       {
+                           g.addTransform (juce::AffineTransform::scale ((float) scale));
+                           panelArtwork().draw (g);
+                       },
+                       488 * scale, 364 * scale),
+               "panel-" + juce::String (scale) + "x.png");
     }
+
+    SorvadineAudioProcessor processor;
+    guiBounds mainPanel (processor.parameters);
+    mainPanel.setBounds (0, 0, 488, 364);
+    write (render ([&mainPanel] (juce::Graphics& g) { mainPanel.paintEntireComponent (g, false); }), "panel-widgets.png");
 }
