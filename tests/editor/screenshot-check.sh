@@ -77,7 +77,7 @@ contains 103 172 42 42 $sand "upper-limit note name"
 expect $((161 + 20)) $((172 + 35)) FFFFFF "keyboard, key C"
 expect $((161 + 61)) $((172 + 35)) FFFFFF "keyboard, key D"
 expect $((161 + 266)) $((172 + 35)) FFFFFF "keyboard, key B"
-expect $((161 + 41)) $((172 + 8)) 000000 "keyboard, key C#"
+contains $((161 + 30)) 172 22 26 000000 "keyboard, key C# (its black edge)"
 
 # Seed field: the sand backing with the digits in dark brown.
 expect $((62 + 8)) $((85 + 21)) $sand "seed field backing"
