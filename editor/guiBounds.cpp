@@ -193,9 +193,8 @@ void guiBounds::paint (juce::Graphics& g)
     if (loadSaveStateValue->load() != 0.0f)
         pickUpRestoredState();
 
-    // Built anew on every call: it reads nothing that can change.
-    const panelArtwork artwork;
-    artwork.draw (g);
+    // Fixed coordinates: the artwork ignores the panel's size and state.
+    panelArtwork().draw (g);
 }
 
 void guiBounds::pickUpRestoredState()
