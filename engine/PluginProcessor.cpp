@@ -43,6 +43,24 @@ namespace
         return std::make_unique<Parameter> (juce::ParameterID { id, 0 }, id, range, defaultValue,
                                             attributesFor (id, discrete, false));
     }
+
+    // The framework's XML parser recurses without limit, both into the
+    // entities of a document type declaration and into nested elements, so a
+    // crafted block could exhaust the stack or the memory. No saved state
+    // declares a document type, and one holds a couple of dozen elements:
+    // anything else is refused before it is parsed.
+    bool isSafeToParse (const void* data, int sizeInBytes)
+    {
+        static constexpr char doctype[] = "<!doctype";
+        constexpr auto maximumMarkup = 256;
+        const auto* begin = static_cast<const char*> (data);
+        const auto* end = begin + sizeInBytes;
+
+        const auto declaresDoctype = std::search (begin, end, doctype, doctype + sizeof (doctype) - 1,
+                                                  [] (char c, char d) { return (c | 0x20) == d; }) != end;
+
+        return ! declaresDoctype && std::count (begin, end, '<') <= maximumMarkup;
+    }
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout SorvadineAudioProcessor::createParameterLayout()
@@ -174,7 +192,9 @@ void SorvadineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+    const auto parseable = data != nullptr && sizeInBytes > 0 && isSafeToParse (data, sizeInBytes);
+
+    if (const auto xml = parseable ? getXmlFromBinary (data, sizeInBytes) : nullptr)
         if (xml->hasTagName (parameters.state.getType()))
         {
             auto restored = juce::ValueTree::fromXml (*xml);

@@ -84,9 +84,11 @@ TEST_F (HostileState, EntityExpansionIsRefused)
 
 TEST_F (HostileState, SelfReferencingEntityIsRefused)
 {
-    // The framework's entity expansion has no depth limit: an entity that
-    // names itself would recurse until the stack runs out.
-    expectRefused (header() + "<!DOCTYPE state [ <!ENTITY x \"abc&x;\"> ]>"
+    // The framework expands entities within entities with no depth limit.
+    // Laid out so that its parser reads the value as a reference to x itself
+    // (it looks for the name at a position counted in DTD tokens), this
+    // recurses until the stack runs out.
+    expectRefused (header() + "<!DOCTYPE state [ <!ENTITY x \"&&&x;\"> ]>"
                               "<state><PARAM id=\"notesPerSecond\" value=\"&x;\"/></state>");
 }
 
@@ -108,14 +110,28 @@ TEST_F (HostileState, OrdinaryStatesStillRestore)
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("notesPerSecond")->load(), 30.0f);
 }
 
-TEST_F (HostileState, DeeplyNestedElementsDoNotCrash)
+TEST_F (HostileState, DeeplyNestedElementsAreRefused)
 {
-    juce::String text = header() + "<state>";
+    // The framework's parser recurses once per level: a hundred thousand
+    // levels, a few hundred kilobytes, run any thread out of stack.
+    expectRefused (header() + "<state><PARAM id=\"notesPerSecond\" value=\"30\"/>"
+                   + juce::String::repeatedString ("<a>", 100000)
+                   + juce::String::repeatedString ("</a>", 100000)
+                   + "</state>");
+}
 
-    for (int i = 0; i < 2000; ++i)
-        text << "<a>";
+TEST_F (HostileState, StatesWithEntriesOfUnknownParametersStillRestore)
+{
+    // Room for more than a saved state ever holds, entries of parameters
+    // this version does not know among them.
+    juce::String text = header() + "<state><PARAM id=\"notesPerSecond\" value=\"30\"/>";
 
-    expectRefused (text);
+    for (int i = 0; i < 200; ++i)
+        text << "<PARAM id=\"unknown" << i << "\" value=\"1\"/>";
+
+    restore (stateBlock (text + "</state>"));
+
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("notesPerSecond")->load(), 30.0f);
 }
 
 TEST_F (HostileState, EverySeedOfTheFuzzCorpusIsAState)
