@@ -50,7 +50,8 @@ TEST_P (Concurrency, ParameterChangesAndTextRoundTripsWhileProcessing)
     instance->setPlayHead (&playHead);
     instance->prepareToPlay (48000.0, 256);
 
-    const auto& parameters = instance->getParameters();
+    // The wrappers' own bypass and controller parameters are not ours to test.
+    const auto parameters = ownParameters (*instance);
     juce::Random random (7);
 
     {

@@ -14,3 +14,9 @@ inline std::string formatTestName (const testing::TestParamInfo<PluginHost::Form
 {
     return PluginHost::nameOf (info.param).toStdString();
 }
+
+/** Lets test failures name the format. */
+inline void PrintTo (PluginHost::Format format, std::ostream* out)
+{
+    *out << PluginHost::nameOf (format);
+}

@@ -38,7 +38,9 @@ TEST_P (Identity, IsAMidiEffectNamedSorvadineWithNoAudio)
     EXPECT_EQ (description->numOutputChannels, 0);
 
     if (GetParam() == PluginHost::Format::vst3)
+    {
         EXPECT_TRUE (description->category.contains ("Fx")) << description->category;
+    }
 
     auto instance = PluginHost::get().load (GetParam());
     ASSERT_NE (instance, nullptr);
@@ -60,16 +62,57 @@ TEST_P (Identity, ListsTwentyParametersInOrderWithTheirDefaults)
     ASSERT_NE (instance, nullptr);
 
     const auto& parameters = instance->getParameters();
-    ASSERT_EQ (parameters.size(), (int) std::size (expectedParameters));
 
-    for (int index = 0; index < parameters.size(); ++index)
+    // Each format's wrapper adds a bypass switch (LV2: the "enabled" port);
+    // the VST3 wrapper also adds hidden parameters through which a VST3 host
+    // hands MIDI controllers to the plug-in. Nothing else may be there.
+    auto own = ownParameters (*instance);
+
+    ASSERT_EQ (own.size(), (int) std::size (expectedParameters));
+
+    if (GetParam() == PluginHost::Format::vst3)
+    {
+        // Ours come first, in their own order; the wrapper's follow.
+        EXPECT_EQ (parameters.size(), 20 + 1 + 16 * 130);
+
+        for (int index = 0; index < own.size(); ++index)
+            EXPECT_EQ (own[index]->getParameterIndex(), index);
+    }
+    else
+    {
+        // LV2 parameters form an unordered set; the framework's LV2 host lists
+        // them by URI. The order is the one in which the plug-in's Turtle
+        // declares them.
+        const auto turtle = juce::File (SORVADINE_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+        int lastPosition = -1;
+
+        for (const auto& expected : expectedParameters)
+        {
+            const auto position = turtle.indexOf ("rdfs:label \"" + juce::String (expected.name) + "\"");
+            EXPECT_GT (position, lastPosition) << expected.name;
+            lastPosition = position;
+        }
+
+        std::sort (own.begin(), own.end(), [&] (auto* a, auto* b)
+        {
+            const auto indexOf = [] (juce::AudioProcessorParameter* p)
+            {
+                return std::find_if (std::begin (expectedParameters), std::end (expectedParameters),
+                                     [p] (const ExpectedParameter& e) { return p->getName (1024) == e.name; })
+                       - std::begin (expectedParameters);
+            };
+
+            return indexOf (a) < indexOf (b);
+        });
+    }
+
+    for (int index = 0; index < own.size(); ++index)
     {
         const auto& expected = expectedParameters[index];
-        auto* parameter = parameters[index];
+        auto* parameter = own[index];
         SCOPED_TRACE (expected.name);
 
         EXPECT_EQ (parameter->getName (1024), expected.name);
-        EXPECT_EQ (parameter->getParameterIndex(), index);
 
         // Each format keeps its own normalised scale; the plain value is the
         // plug-in's own, as the plug-in's text shows it.

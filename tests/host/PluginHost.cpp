@@ -66,6 +66,21 @@ juce::String PluginHost::nameOf (Format format)
     return format == Format::vst3 ? "VST3" : "LV2";
 }
 
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> own;
+
+    for (auto* parameter : instance.getParameters())
+    {
+        const auto name = parameter->getName (1024);
+
+        if (name != "Bypass" && ! name.startsWith ("MIDI CC "))
+            own.add (parameter);
+    }
+
+    return own;
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {
     for (auto* parameter : instance.getParameters())

@@ -39,6 +39,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PluginHost)
 };
 
+/** The plug-in's own parameters, without those that a format's wrapper adds
+    (a bypass switch; in VST3 also hidden parameters that carry MIDI
+    controllers), in the order the host lists them. */
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance);
+
 /** The hosted parameter whose name is name, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
 

@@ -45,8 +45,14 @@ namespace
         const char* name;
         double sampleRate;
         int preparedBlockLength;
+        int playedBlocks;
         std::vector<int> hostBlocks;   // cycled; empty: every block is prepared length
     };
+
+    void PrintTo (const Case& test, std::ostream* out)
+    {
+        *out << test.name;
+    }
 
     class MatchesRenderTool : public testing::TestWithParam<Case> {};
 }
@@ -57,7 +63,9 @@ TEST_P (MatchesRenderTool, SameEventsThroughTheVst3AsFromTheRenderTool)
     GTEST_SKIP() << "the render tool is not part of this build";
    #else
     const auto& test = GetParam();
-    const int numBlocks = 400;
+
+    // The transport stops for the last two blocks, which releases the notes.
+    const int numBlocks = test.playedBlocks + 2;
 
     std::vector<int> lengths;
 
@@ -75,13 +83,19 @@ TEST_P (MatchesRenderTool, SameEventsThroughTheVst3AsFromTheRenderTool)
     instance->prepareToPlay (test.sampleRate, test.preparedBlockLength);
 
     EventLog log (*instance, playHead, test.preparedBlockLength);
-    log.processAll (lengths);
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        playHead.setPlaying (block < test.playedBlocks);
+        log.process (lengths[(size_t) block]);
+    }
     instance->releaseResources();
 
     juce::StringArray command { SORVADINE_RENDER_TOOL,
                                 "--sample-rate", juce::String ((int) test.sampleRate),
                                 "--block-size", juce::String (test.preparedBlockLength),
                                 "--blocks", juce::String (numBlocks),
+                                "--stop-at", juce::String (test.playedBlocks),
                                 "--events" };
     command.addArray (settings.renderArguments());
 
@@ -113,7 +127,7 @@ TEST_P (MatchesRenderTool, SameEventsThroughTheVst3AsFromTheRenderTool)
 }
 
 INSTANTIATE_TEST_SUITE_P (Vst3, MatchesRenderTool,
-                          testing::Values (Case { "Rate44100Block512", 44100.0, 512, {} },
-                                           Case { "Rate96000Block64", 96000.0, 64, {} },
-                                           Case { "Rate48000VaryingBlocks", 48000.0, 1024, { 1024, 17, 333, 1, 600 } }),
-                          [] (const testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
+                          testing::Values (Case { "Rate44100Block512", 44100.0, 512, 200, {} },
+                                           Case { "Rate96000Block64", 96000.0, 64, 2000, {} },
+                                           Case { "Rate48000VaryingBlocks", 48000.0, 1024, 300, { 1024, 17, 333, 1, 600 } }),
+                          [] (const testing::TestParamInfo<Case>& caseInfo) { return std::string (caseInfo.param.name); });

@@ -1,9 +1,39 @@
+#include "tests/host/EventLog.h"
 #include "tests/host/HostedFormats.h"
 #include "tests/host/NoteSettings.h"
 
 namespace
 {
     class State : public testing::TestWithParam<PluginHost::Format> {};
+
+    /** A prepared instance whose parameters travel between host and plug-in
+        when a block runs: in LV2 that is the only way they do. */
+    struct PreparedInstance
+    {
+        explicit PreparedInstance (PluginHost::Format format)
+            : instance (PluginHost::get().load (format))
+        {
+            if (instance != nullptr)
+            {
+                playHead.setPlaying (false);
+                instance->setPlayHead (&playHead);
+                instance->prepareToPlay (44100.0, 512);
+                log = std::make_unique<EventLog> (*instance, playHead, 512);
+            }
+        }
+
+        ~PreparedInstance()
+        {
+            if (instance != nullptr)
+                instance->releaseResources();
+        }
+
+        void runBlock()  { log->process (512); }
+
+        TransportPlayHead playHead;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<EventLog> log;
+    };
 
     juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
     {
@@ -69,43 +99,51 @@ namespace
 
 TEST_P (State, SaveRestoreSaveIsByteIdentical)
 {
-    auto original = PluginHost::get().load (GetParam());
-    ASSERT_NE (original, nullptr);
+    PreparedInstance original (GetParam());
+    ASSERT_NE (original.instance, nullptr);
 
     NoteSettings settings;
     settings.notesPerSecond = 123.5f;
     settings.noteLength = 2.25f;
-    settings.applyTo (*original);
-    setPlainValue (*original, "noiseGenerationSeed", 77.0f);
+    settings.applyTo (*original.instance);
+    setPlainValue (*original.instance, "noiseGenerationSeed", 77.0f);
+    original.runBlock();
 
-    const auto saved = saveState (*original);
+    const auto saved = saveState (*original.instance);
     ASSERT_GT (saved.getSize(), 0u);
 
-    auto restored = PluginHost::get().load (GetParam());
-    ASSERT_NE (restored, nullptr);
-    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    PreparedInstance restored (GetParam());
+    ASSERT_NE (restored.instance, nullptr);
+    restored.instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.runBlock();
 
-    EXPECT_EQ (saveState (*restored), saved);
+    EXPECT_EQ (saveState (*restored.instance), saved);
 
-    for (int i = 0; i < original->getParameters().size(); ++i)
-    {
-        auto* before = original->getParameters()[i];
-        auto* after = restored->getParameters()[i];
-        EXPECT_EQ (after->getText (after->getValue(), 1024), before->getText (before->getValue(), 1024))
-            << before->getName (64);
-    }
+    // The restored instance holds the settings, not its defaults.
+    const auto before = ownParameters (*original.instance);
+    const auto after = ownParameters (*restored.instance);
+    ASSERT_EQ (before.size(), after.size());
+
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ (after[i]->getText (after[i]->getValue(), 1024), before[i]->getText (before[i]->getValue(), 1024))
+            << before[i]->getName (64);
+
+    EXPECT_EQ (findParameter (*restored.instance, "notesPerSecond")->getText (findParameter (*restored.instance, "notesPerSecond")->getValue(), 1024)
+                   .getFloatValue(), 123.5f);
 }
 
 TEST_P (State, RestoringGarbageChangesNoParameter)
 {
-    auto instance = PluginHost::get().load (GetParam());
-    ASSERT_NE (instance, nullptr);
+    PreparedInstance prepared (GetParam());
+    ASSERT_NE (prepared.instance, nullptr);
+    auto& instance = *prepared.instance;
 
     NoteSettings settings;
-    settings.applyTo (*instance);
+    settings.applyTo (instance);
+    prepared.runBlock();
 
-    const auto saved = saveState (*instance);
-    const auto valuesBefore = parameterValues (*instance);
+    const auto saved = saveState (instance);
+    const auto valuesBefore = parameterValues (instance);
     juce::Random random (1234);
 
     for (int round = 0; round < 40; ++round)
@@ -125,12 +163,13 @@ TEST_P (State, RestoringGarbageChangesNoParameter)
 
         const auto state = withPluginBlock (GetParam(), saved, garbage);
         ASSERT_GT (state.getSize(), 0u);
-        instance->setStateInformation (state.getData(), (int) state.getSize());
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+        prepared.runBlock();
 
-        ASSERT_EQ (parameterValues (*instance), valuesBefore) << "after garbage block " << round;
+        ASSERT_EQ (parameterValues (instance), valuesBefore) << "after garbage block " << round;
     }
 
-    EXPECT_EQ (saveState (*instance), saved);
+    EXPECT_EQ (saveState (instance), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, State, allFormats(), formatTestName);
