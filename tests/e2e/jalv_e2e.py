@@ -135,6 +135,9 @@ def main():
 
     # LV2 hosts find bundles in the folders of LV2_PATH, by URI.
     lv2_folder, uri = os.path.dirname(os.path.abspath(sys.argv[1])), sys.argv[2]
+
+    if not os.environ.get("DISPLAY"):
+        os.execvp("xvfb-run", ["xvfb-run", "-a", sys.executable] + sys.argv)
     server = "sorvadine-e2e-%d" % os.getpid()
     env = dict(os.environ, JACK_DEFAULT_SERVER=server, JACK_NO_START_SERVER="1", LV2_PATH=lv2_folder)
 
@@ -159,7 +162,13 @@ def main():
                     "velocityLowerBound": 30, "velocityUpperBound": 100}
         controls.update({pid: 1 for pid in ALLOWED.values()})
 
-        command = ["jalv", "-x", "-n", "sorvadine"]
+        # jalv's console front end queues property changes for a user
+        # interface that it never has, so a -c for a patch:Parameter (all of
+        # ours are) never reaches the plug-in. Its GTK front end, with the
+        # generic controls, delivers them; it needs a display (ctest runs
+        # under xvfb-run).
+        # -d logs every transport position that jalv hands the plug-in.
+        command = ["jalv.gtk3", "-g", "-d", "--jack-name=sorvadine", "-x"]
         for parameter_id, value in controls.items():
             command += ["-c", "%s=%s" % (control_symbol(parameter_id), value)]
         command.append(uri)
@@ -176,7 +185,7 @@ def main():
         if unknown:
             raise RuntimeError("jalv did not take every control:\n" + "".join(unknown))
 
-        processes.start("jack_midi_dump", ["stdbuf", "-oL", "jack_midi_dump", "midi-monitor"], env=env,
+        processes.start("jack_midi_dump", ["stdbuf", "-oL", "jack_midi_dump", "-a", "midi-monitor"], env=env,
                         stdout=open(dump_path, "w"), stderr=subprocess.DEVNULL)
         wait_for(lambda: "midi-monitor:input" in jack_ports(env), 15, "jack_midi_dump")
         subprocess.run(["jack_connect", "sorvadine:out", "midi-monitor:input"], env=env, check=True, timeout=10)
@@ -198,6 +207,16 @@ def main():
     failures, notes = check(events, played)
     print("e2e: %d events, %d note-ons in %.2f s of playing (%.1f per second, set %.1f)"
           % (len(events), notes, played, notes / played, NOTES_PER_SECOND))
+
+    # jalv tells the plug-in the position only when the transport changes, so
+    # nearly every block of the run came without one: the notes above were
+    # generated on the last position the plug-in was given.
+    with open(os.path.join(work, "jalv.txt")) as log:
+        positions = log.read().count("## Position ##")
+    blocks = played * SAMPLE_RATE / PERIOD
+    print("e2e: jalv sent %d transport positions over about %.0f blocks" % (positions, blocks))
+    if positions > 4:
+        failures.append("jalv sent a position on %d blocks; this run no longer shows blocks without one" % positions)
 
     for failure in failures:
         print("FAIL:", failure)
