@@ -45,7 +45,7 @@ class Processes:
         self.started = []
 
     def start(self, name, args, **kwargs):
-        process = subprocess.Popen(args, start_new_session=True, **kwargs)
+        process = subprocess.Popen(args, **kwargs)
         self.started.append((name, process))
         return process
 
@@ -151,6 +151,10 @@ def main():
 
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
+
+    # Whatever hangs, everything is stopped within a bounded time.
+    signal.signal(signal.SIGALRM, on_signal)
+    signal.alarm(90)
 
     try:
         processes.start("jackd", ["jackd", "-n", server, "-d", "dummy", "-r", str(SAMPLE_RATE), "-p", str(PERIOD)],
