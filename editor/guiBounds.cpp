@@ -194,7 +194,7 @@ void guiBounds::paint (juce::Graphics& g)
         pickUpRestoredState();
 
     // Fixed coordinates: the artwork ignores the panel's size and state.
-    panelArtwork().draw (g);
+    artwork.draw (g);
 }
 
 void guiBounds::pickUpRestoredState()

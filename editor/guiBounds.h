@@ -5,6 +5,7 @@
 #include "editor/noteLengthSlider.h"
 #include "editor/noteSelector.h"
 #include "editor/notesPerSecondSlider.h"
+#include "editor/panelArtwork.h"
 #include "editor/velocityLowerBound.h"
 #include "editor/velocityUpperBound.h"
 
@@ -36,6 +37,9 @@ public:
     std::unique_ptr<noteLengthSlider> noteLengthLook;
     std::unique_ptr<velocityLowerBound> velocityLowerBoundLook;
     std::unique_ptr<velocityUpperBound> velocityUpperBoundLook;
+
+    // The artwork under every widget; its lettering is built once and reused.
+    panelArtwork artwork;
 
     // The order fixes construction and destruction: each key state comes
     // before the keyboard that shows it, and the two limit key states come

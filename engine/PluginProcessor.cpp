@@ -190,23 +190,33 @@ void SorvadineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+std::unique_ptr<juce::XmlElement> SorvadineAudioProcessor::readState (const void* data, int sizeInBytes) const
+{
+    if (data == nullptr || sizeInBytes <= 0 || ! isSafeToParse (data, sizeInBytes))
+        return {};
+
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return {};
+
+    return xml;
+}
+
 void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto parseable = data != nullptr && sizeInBytes > 0 && isSafeToParse (data, sizeInBytes);
+    if (const auto xml = readState (data, sizeInBytes))
+    {
+        auto restored = juce::ValueTree::fromXml (*xml);
 
-    if (const auto xml = parseable ? getXmlFromBinary (data, sizeInBytes) : nullptr)
-        if (xml->hasTagName (parameters.state.getType()))
-        {
-            auto restored = juce::ValueTree::fromXml (*xml);
+        // The tree gives a parameter that the restored state does not
+        // mention its default; such a parameter keeps its current value.
+        for (const auto& entry : parameters.copyState())
+            if (! restored.getChildWithProperty ("id", entry.getProperty ("id")).isValid())
+                restored.appendChild (entry.createCopy(), nullptr);
 
-            // The tree gives a parameter that the restored state does not
-            // mention its default; such a parameter keeps its current value.
-            for (const auto& entry : parameters.copyState())
-                if (! restored.getChildWithProperty ("id", entry.getProperty ("id")).isValid())
-                    restored.appendChild (entry.createCopy(), nullptr);
-
-            parameters.replaceState (restored);
-        }
+        parameters.replaceState (restored);
+    }
 
     // Tell an open editor to re-read its controls; only the raw value changes,
     // so neither the host nor the value tree hears of it.

@@ -41,6 +41,11 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Reads a saved state block: the XML of a state this processor can
+        restore, or nullptr for anything else (which a restore ignores).
+    */
+    std::unique_ptr<juce::XmlElement> readState (const void* data, int sizeInBytes) const;
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** The twenty parameters, in the order the host sees them. */

@@ -4,6 +4,7 @@
 #include "tools/render/Renderer.h"
 
 #include <iostream>
+#include <limits>
 #include <set>
 
 namespace
@@ -128,15 +129,18 @@ int main (int argc, char* argv[])
     {
         const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath));
         juce::MemoryBlock state;
+        constexpr juce::int64 largestState = 1 << 20;    // a saved state is a couple of kilobytes
+
+        if (file.existsAsFile() && file.getSize() > largestState)
+            return fail ("'" + options.statePath + "' is too large to be a saved Sorvadine state");
 
         if (! file.existsAsFile() || ! file.loadFileAsData (state))
             return fail ("cannot read state file '" + options.statePath + "'");
 
         // The processor silently ignores a state it cannot read, as hosts
         // expect; here the user asked for this file, so say so and stop.
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-
-        if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType()))
+        if (state.getSize() > (size_t) std::numeric_limits<int>::max()
+            || processor.readState (state.getData(), (int) state.getSize()) == nullptr)
             return fail ("'" + options.statePath + "' is not a saved Sorvadine state");
 
         processor.setStateInformation (state.getData(), (int) state.getSize());
