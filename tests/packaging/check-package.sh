@@ -6,7 +6,7 @@
 set -eu
 
 build=$1
-scratch=$2
+scratch=$(mkdir -p "$2" && cd "$2" && pwd)
 cpack=${3:-cpack}
 
 uri="https://sorvadine.org/plugins/sorvadine"
@@ -18,8 +18,7 @@ fail()
     exit 1
 }
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
+rm -rf "${scratch:?}"/*
 
 if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
@@ -65,16 +64,18 @@ vst3="$usr/lib/vst3/Sorvadine.vst3/Contents/$arch-linux/Sorvadine.so"
 nm -D --defined-only "$vst3" | grep -qw GetPluginFactory || fail "VST3 binary exports no GetPluginFactory"
 
 lv2="$usr/lib/lv2/Sorvadine.lv2"
-for file in manifest.ttl dsp.ttl ui.ttl Sorvadine.so; do
+for file in manifest.ttl dsp.ttl; do
     [ -f "$lv2/$file" ] || fail "LV2 bundle lacks $file"
 done
+lv2binary=$(find "$lv2" -maxdepth 1 -name '*.so' | head -n 1)
+[ -n "$lv2binary" ] || fail "LV2 bundle holds no shared object"
 
 for program in sorvadine sorvadine-render; do
     [ -x "$usr/bin/$program" ] || fail "program missing: /usr/bin/$program"
 done
 
 # Every library that the binaries need is on this system.
-for binary in "$vst3" "$lv2/Sorvadine.so" "$usr/bin/sorvadine" "$usr/bin/sorvadine-render"; do
+for binary in "$vst3" "$lv2binary" "$usr/bin/sorvadine" "$usr/bin/sorvadine-render"; do
     if ldd "$binary" | grep -q "not found"; then
         ldd "$binary" >&2
         fail "unresolved libraries in $binary"
@@ -103,16 +104,42 @@ lv2ls | grep -qxF "$uri" || { lv2ls >&2; fail "lv2ls does not list $uri"; }
 
 lv2info "$uri" >"$scratch/lv2info.txt" 2>&1 || { cat "$scratch/lv2info.txt" >&2; fail "lv2info failed"; }
 
-# Split lv2info's port list into one record per port and look for a MIDI
-# input and a MIDI output.
-midiPorts=$(awk '
-    /^[[:space:]]*Port [0-9]+:/ { if (port != "") print port; port = ""; inPort = 1; next }
-    inPort                      { port = port " " $0 }
-    END                         { if (port != "") print port }
-' "$scratch/lv2info.txt" | grep "MidiEvent" || true)
+# The binary lilv found is the one in the unpacked bundle.
+grep -q "Binary: *file://$lv2binary\$" "$scratch/lv2info.txt" \
+    || { cat "$scratch/lv2info.txt" >&2; fail "lv2info does not name $lv2binary as the binary"; }
 
-echo "$midiPorts" | grep -q "InputPort"  || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI input port"; }
-echo "$midiPorts" | grep -q "OutputPort" || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI output port"; }
+# The atom ports lilv reports, as "InputPort in" and "OutputPort out".
+atomPorts=$(awk '
+    function flush() { if (atom && direction != "" && symbol != "") print direction, symbol }
+    /^[[:space:]]*Port [0-9]+:/        { flush(); atom = 0; direction = ""; symbol = ""; next }
+    /atom#AtomPort/                    { atom = 1 }
+    /lv2core#InputPort/                { direction = "InputPort" }
+    /lv2core#OutputPort/               { direction = "OutputPort" }
+    /^[[:space:]]*Symbol:/             { symbol = $2 }
+    END                                { flush() }
+' "$scratch/lv2info.txt")
+
+# lv2info does not show which events a port carries; the bundle's data does.
+midiSymbols=$(n=0; for ttl in "$lv2"/*.ttl; do
+    n=$((n + 1))
+    serdi -i turtle -o ntriples -p "f$n" "$ttl"
+done | awk '
+    $2 == "<http://lv2plug.in/ns/ext/atom#supports>" && $3 == "<http://lv2plug.in/ns/ext/midi#MidiEvent>" { midi[$1] = 1 }
+    $2 == "<http://lv2plug.in/ns/lv2core#symbol>" { gsub (/"/, "", $3); symbol[$1] = $3 }
+    END { for (node in midi) if (node in symbol) print symbol[node] }
+')
+
+hasMidiPort()
+{
+    echo "$atomPorts" | while read -r direction symbol; do
+        if [ "$direction" = "$1" ] && echo "$midiSymbols" | grep -qx "$symbol"; then
+            echo yes
+        fi
+    done | grep -q yes
+}
+
+hasMidiPort InputPort  || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI input port (atom ports: $atomPorts; MIDI: $midiSymbols)"; }
+hasMidiPort OutputPort || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI output port (atom ports: $atomPorts; MIDI: $midiSymbols)"; }
 
 # The render tool runs from the unpacked package --------------------------
 

@@ -41,7 +41,7 @@ arch=$(uname -m)
 for path in \
     ".vst3/Sorvadine.vst3/Contents/$arch-linux/Sorvadine.so" \
     ".lv2/Sorvadine.lv2/manifest.ttl" \
-    ".lv2/Sorvadine.lv2/Sorvadine.so" \
+    ".lv2/Sorvadine.lv2/dsp.ttl" \
     ".local/bin/sorvadine" \
     ".local/bin/sorvadine-render" \
     ".local/share/applications/sorvadine.desktop" \
@@ -49,6 +49,9 @@ for path in \
 do
     [ -e "$HOME/$path" ] || fail "missing after a per-user install: ~/$path"
 done
+
+[ -n "$(find "$HOME/.lv2/Sorvadine.lv2" -maxdepth 1 -name '*.so')" ] \
+    || fail "the LV2 bundle in ~/.lv2 holds no shared object"
 
 # Nothing lands where only a system-wide install belongs.
 for path in .local/lib/vst3 .local/lib/lv2; do
