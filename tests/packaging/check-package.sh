@@ -20,6 +20,16 @@ fail()
 
 rm -rf "${scratch:?}"/*
 
+# CPack's install step rewrites the build tree's install manifest; keep the
+# one a real install left there, so that it can still be used to uninstall.
+manifest="$build/install_manifest.txt"
+if [ -f "$manifest" ]; then
+    cp "$manifest" "$scratch/saved_manifest.txt"
+    trap 'cp "$scratch/saved_manifest.txt" "$manifest"' EXIT
+else
+    trap 'rm -f "$manifest"' EXIT
+fi
+
 if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
     fail "cpack could not build the package"
