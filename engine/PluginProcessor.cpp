@@ -120,7 +120,10 @@ void SorvadineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     auto* hostPlayHead = getPlayHead();
 
-    if (hostPlayHead == nullptr)
+    // The Standalone program's player has a play head whose transport never
+    // runs; there the notes go straight to the chosen MIDI output, as with a
+    // host that has no transport at all.
+    if (hostPlayHead == nullptr || wrapperType == wrapperType_Standalone)
     {
         sequencer.generateMidi (midiMessages, positionInfo, numSamples);
         return;

@@ -106,3 +106,37 @@ TEST (Transport, PlayHeadThatNeverGivesAPositionGeneratesNothing)
     for (int block = 0; block < 50; ++block)
         ASSERT_TRUE (rig.process (512).empty());
 }
+
+TEST (Transport, StandaloneProgramPlaysAlthoughItsPlayerNeverStarts)
+{
+    // The Standalone wrapper's player hands the processor a play head whose
+    // transport never runs; the notes must reach the MIDI output all the same.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    EngineRig standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EngineRig withoutPlayHead;
+
+    for (auto* rig : { &standalone, &withoutPlayHead })
+    {
+        rig->set ("notesPerSecond", 200);
+        rig->setAllPitchClasses();
+    }
+
+    TestPlayHead stoppedTransport;
+    stoppedTransport.playing = false;
+    standalone.processor.setPlayHead (&stoppedTransport);
+
+    EventList standaloneEvents, referenceEvents;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        const auto a = standalone.process (512);
+        const auto b = withoutPlayHead.process (512);
+        standaloneEvents.insert (standaloneEvents.end(), a.begin(), a.end());
+        referenceEvents.insert (referenceEvents.end(), b.begin(), b.end());
+    }
+
+    EXPECT_FALSE (standaloneEvents.empty());
+    EXPECT_EQ (standaloneEvents, referenceEvents);
+}
