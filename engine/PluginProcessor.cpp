@@ -45,21 +45,36 @@ namespace
     }
 
     // The framework's XML parser recurses without limit, both into the
-    // entities of a document type declaration and into nested elements, so a
-    // crafted block could exhaust the stack or the memory. No saved state
-    // declares a document type, and one holds a couple of dozen elements:
-    // anything else is refused before it is parsed.
+    // entities of a document type declaration and into nested elements; it
+    // reads past the end of text that is not valid UTF-8; and a processing
+    // instruction after text inside an element sends it into an endless loop.
+    // No saved state declares a document type, holds more than a couple of
+    // dozen elements or any instruction but the leading declaration, and its
+    // text is UTF-8: anything else is refused before it is parsed.
     bool isSafeToParse (const void* data, int sizeInBytes)
     {
-        static constexpr char doctype[] = "<!doctype";
+        if (sizeInBytes <= 8)
+            return true;    // too short to hold any text
+
+        // The text that getXmlFromBinary takes: after the magic number and
+        // the length, as long as the length says and the block allows.
+        const auto* block = static_cast<const char*> (data);
+        const auto* begin = block + 8;
+        const auto* end = begin + juce::jmax (0, juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (block + 4)));
+
+        static constexpr char doctype[] = "<!doctype", instruction[] = "<?";
         constexpr auto maximumMarkup = 256;
-        const auto* begin = static_cast<const char*> (data);
-        const auto* end = begin + sizeInBytes;
 
         const auto declaresDoctype = std::search (begin, end, doctype, doctype + sizeof (doctype) - 1,
                                                   [] (char c, char d) { return (c | 0x20) == d; }) != end;
+        const auto firstMarkup = std::find (begin, end, '<');
+        const auto laterInstruction = firstMarkup != end
+                                   && std::search (firstMarkup + 1, end, instruction, instruction + 2) != end;
 
-        return ! declaresDoctype && std::count (begin, end, '<') <= maximumMarkup;
+        return ! declaresDoctype
+            && ! laterInstruction
+            && std::count (begin, end, '<') <= maximumMarkup
+            && juce::CharPointer_UTF8::isValidString (begin, (int) (end - begin));
     }
 }
 

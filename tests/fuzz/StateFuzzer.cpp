@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 namespace
 {
     void require (bool condition)
@@ -17,8 +20,11 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The parameter tree runs a timer, which needs the message machinery.
-    static juce::ScopedJuceInitialiser_GUI framework;
+    // The parameter tree runs a timer, which needs the message machinery. It
+    // stays up until the process ends: shut down from an exit handler, it
+    // would run after the framework's own statics are gone.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (framework);
     return 0;
 }
 

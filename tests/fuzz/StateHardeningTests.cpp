@@ -101,6 +101,36 @@ TEST_F (HostileState, AnyDocumentTypeDeclarationIsRefused)
                               "<state><PARAM id=\"notesPerSecond\" value=\"30\"/></state>");
 }
 
+TEST_F (HostileState, TextThatIsNotUtf8IsRefused)
+{
+    // The framework decodes a lead byte of 0xff as the start of a long
+    // sequence and reads past the end of the text. Found by the fuzzer.
+    auto text = header() + "<state><PARAM id=\"notesPerSecond\" value=\"30\"/><PARAM id=\"x\"";
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 80);
+    out << text;
+
+    for (int i = 0; i < 80; ++i)
+        out.writeByte ((char) 0xff);
+
+    out.writeByte (0);
+
+    processor.parameters.getParameter ("notesPerSecond")->setValueNotifyingHost (0.25f);
+    const auto before = values();
+    restore (out.getMemoryBlock());
+
+    EXPECT_EQ (values(), before);
+}
+
+TEST_F (HostileState, ProcessingInstructionInsideTheStateIsRefused)
+{
+    // After text inside an element, the framework's parser skips the
+    // instruction, finds more text, steps back in front of the instruction
+    // and starts over, for ever. Found by the fuzzer.
+    expectRefused (header() + "<state><PARAM id=\"notesPerSecond\" value=\"30\"/> a<?x?>b</state>");
+}
+
 TEST_F (HostileState, OrdinaryStatesStillRestore)
 {
     // The predefined character entities need no declaration and keep working.
