@@ -218,6 +218,12 @@ std::unique_ptr<juce::XmlElement> SorvadineAudioProcessor::readState (const void
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return {};
 
+    // The framework's parser lets through some names that it refuses once
+    // written out again; kept in the tree, they would make every later save
+    // unreadable. Such a state is refused whole.
+    if (juce::parseXML (xml->toString()) == nullptr)
+        return {};
+
     return xml;
 }
 

@@ -5,16 +5,20 @@
 #include "engine/PluginProcessor.h"
 
 #include <cstdint>
+#include <cstdio>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 namespace
 {
-    void require (bool condition)
+    void require (bool condition, const char* what)
     {
         if (! condition)
+        {
+            std::fprintf (stderr, "broken: %s\n", what);
             __builtin_trap();
+        }
     }
 }
 
@@ -40,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-    require (xml != nullptr && xml->getNumChildElements() >= 20);
+    require (xml != nullptr, "the state saved after a restore cannot be read back");
+    require (xml->getNumChildElements() >= 20, "the state saved after a restore lacks parameters");
 
     // And the restored settings play without leaving their blocks.
     constexpr int blockLength = 256;
@@ -54,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         processor.processBlock (audio, midi);
 
         for (const auto metadata : midi)
-            require (metadata.samplePosition >= 0 && metadata.samplePosition < blockLength);
+            require (metadata.samplePosition >= 0 && metadata.samplePosition < blockLength, "an event outside its block");
     }
 
     return 0;

@@ -131,6 +131,29 @@ TEST_F (HostileState, ProcessingInstructionInsideTheStateIsRefused)
     expectRefused (header() + "<state><PARAM id=\"notesPerSecond\" value=\"30\"/> a<?x?>b</state>");
 }
 
+TEST_F (HostileState, NamesThatCouldNotBeSavedAgainAreRefused)
+{
+    // The parser takes this element name in, but refuses it once written out
+    // again: restored, it would make every later save unreadable. Found by
+    // the fuzzer.
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    const auto* bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<state><PARAM id=\"notesPerSecond\" value=\"30\"/>"
+                        "<PAR\xc1\xb2 id=\"x\" value=\"1\"/></state>";
+    out.writeInt ((int) std::strlen (bytes));
+    out.write (bytes, std::strlen (bytes));
+    out.writeByte (0);
+
+    processor.parameters.getParameter ("notesPerSecond")->setValueNotifyingHost (0.25f);
+    const auto before = values();
+    restore (out.getMemoryBlock());
+    EXPECT_EQ (values(), before);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_NE (juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize()), nullptr);
+}
+
 TEST_F (HostileState, OrdinaryStatesStillRestore)
 {
     // The predefined character entities need no declaration and keep working.
