@@ -212,15 +212,17 @@ def main():
     print("e2e: %d events, %d note-ons in %.2f s of playing (%.1f per second, set %.1f)"
           % (len(events), notes, played, notes / played, NOTES_PER_SECOND))
 
-    # jalv tells the plug-in the position only when the transport changes, so
-    # nearly every block of the run came without one: the notes above were
-    # generated on the last position the plug-in was given.
+    # jalv tells the plug-in the position only when the transport changes
+    # (or jumps, as after an overrun on a busy machine), so nearly every block
+    # of the run came without one: the notes above were generated on the last
+    # position the plug-in was given.
     with open(os.path.join(work, "jalv.txt")) as log:
         positions = log.read().count("## Position ##")
     blocks = played * SAMPLE_RATE / PERIOD
     print("e2e: jalv sent %d transport positions over about %.0f blocks" % (positions, blocks))
-    if positions > 4:
-        failures.append("jalv sent a position on %d blocks; this run no longer shows blocks without one" % positions)
+    if positions * 10 > blocks:
+        failures.append("jalv sent a position on %d of %.0f blocks; this run no longer shows blocks without one"
+                        % (positions, blocks))
 
     for failure in failures:
         print("FAIL:", failure)
