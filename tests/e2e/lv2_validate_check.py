@@ -26,7 +26,7 @@ def known_messages(uri):
         # is a doap:Project.
         ("Subject not in domain <%sProject>" % DOAP, plugin + "$", re.escape(DOAP) + "(maintainer|release)$", None),
         # The wrapper marks toggle and enumeration parameters with
-        # lv2:portProperty, a property that the spec defines for ports only;
+        # lv2:portProperty, a property that LV2 defines for ports only;
         # hosts read it from parameters all the same.
         ("Subject not in domain <%sPort>" % LV2, plugin + ":[A-Za-z0-9_]+$", re.escape(LV2) + "portProperty$",
          re.escape(LV2) + "(enumeration|toggled)$"),
