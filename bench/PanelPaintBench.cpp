@@ -63,7 +63,9 @@ namespace
         }
     }
 
-    void BM_PanelPaint (benchmark::State& state)
+    // A panel on a fresh processor, painted into the image once per iteration.
+    template <typename PaintFunction>
+    void paintPanelRepeatedly (benchmark::State& state, PaintFunction&& paint)
     {
         juce::ScopedJuceInitialiser_GUI framework;
         SorvadineAudioProcessor processor;
@@ -75,27 +77,20 @@ namespace
 
         for (auto _ : state)
         {
-            mainPanel.paint (g);
+            paint (mainPanel, g);
             benchmark::DoNotOptimize (image.getPixelAt (200, 200));
         }
+    }
+
+    void BM_PanelPaint (benchmark::State& state)
+    {
+        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g) { panel.paint (g); });
     }
 
     // The panel together with every widget on it, as the window shows it.
     void BM_PanelPaintEntireComponent (benchmark::State& state)
     {
-        juce::ScopedJuceInitialiser_GUI framework;
-        SorvadineAudioProcessor processor;
-        guiBounds mainPanel (processor.parameters);
-        mainPanel.setBounds (0, 0, 488, 364);
-
-        auto image = panelImage();
-        juce::Graphics g (image);
-
-        for (auto _ : state)
-        {
-            mainPanel.paintEntireComponent (g, false);
-            benchmark::DoNotOptimize (image.getPixelAt (200, 200));
-        }
+        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g) { panel.paintEntireComponent (g, false); });
     }
 }
 
