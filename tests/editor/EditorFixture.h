@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 /** Counts what reaches the host: one entry per parameter notification. */
 class HostNotifications : public juce::AudioProcessorListener
@@ -77,6 +78,16 @@ protected:
     }
 
     guiBounds& panel() { return editor->mainPanel; }
+
+    /** The keys held down in the pitch-class keyboard's key state, on any channel. */
+    std::vector<int> keysDown()
+    {
+        std::vector<int> down;
+        for (int note = 0; note < 128; ++note)
+            if (panel().keySelectorState.isNoteOnForChannels (0xffff, note))
+                down.push_back (note);
+        return down;
+    }
 
     /** Puts the window on the screen. The keyboards find the key under the
         pointer only in a window, so tests that move the mouse over keys need

@@ -11,15 +11,6 @@ class KeyboardTest : public EditorFixture
 protected:
     keyboard& keys() { return panel().keySelector; }
 
-    std::vector<int> keysDown()
-    {
-        std::vector<int> down;
-        for (int note = 0; note < 128; ++note)
-            if (panel().keySelectorState.isNoteOnForChannels (0xffff, note))
-                down.push_back (note);
-        return down;
-    }
-
     /** True when every key shows exactly its switch. */
     void expectKeysMatchSwitches()
     {

@@ -49,15 +49,6 @@ protected:
         processor->setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    std::vector<int> keysDown()
-    {
-        std::vector<int> down;
-        for (int note = 0; note < 128; ++note)
-            if (panel().keySelectorState.isNoteOnForChannels (0xffff, note))
-                down.push_back (note);
-        return down;
-    }
-
     void listenToEveryKnobAndLabel (WidgetCallbacks& callbacks)
     {
         auto& p = panel();
