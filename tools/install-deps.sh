@@ -12,6 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     clang libclang-rt-14-dev \
     xvfb xauth imagemagick x11-utils xdotool \
     jackd2 jalv lilv-utils lv2-dev \
+    ardour \
     sordi serdi \
     desktop-file-utils libxml2-utils \
     dpkg-dev file >/dev/null
