@@ -522,9 +522,11 @@ class Run:
         # Ardour names a VST3 plug-in by its class ID.
         self.class_id = entries[0]
 
-    def lua(self, body, values, seconds, capture=True):
+    def lua(self, body, values, seconds, capture=True, mark=None, seconds_after_mark=None):
         """Runs a Lua script in the session tool while jack_midi_dump records;
-        returns (the "@@" lines, the recorded events, whether it finished)."""
+        returns (the "@@" lines, the recorded events, whether it finished).
+        It gets that many seconds, or once it reports the mark, that many
+        more from then."""
         self.stage_number += 1
         name = "stage%d" % self.stage_number
         script = os.path.join(self.work, name + ".lua")
@@ -545,11 +547,18 @@ class Run:
 
         ardour = self.processes.start("ardour", [ARDOUR_LUA, script], env=self.env, stdin=subprocess.DEVNULL,
                                       stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
-        try:
-            ardour.wait(timeout=seconds)
-            finished = True
-        except subprocess.TimeoutExpired:
-            finished = False
+        # A JACK server that halts leaves Ardour waiting: stop waiting then too.
+        def marked():
+            with open(log_path, errors="replace") as f:
+                return ("@@ %s\n" % mark) in f.read()
+
+        deadline = time.monotonic() + seconds
+        while ardour.poll() is None and self.jackd.poll() is None and time.monotonic() < deadline:
+            if mark and marked():
+                deadline = min(deadline, time.monotonic() + seconds_after_mark)
+                mark = None
+            time.sleep(0.1)
+        finished = ardour.poll() is not None
         self.processes.stop(ardour)
         if dump is not None:
             time.sleep(0.2)
@@ -600,9 +609,9 @@ def check_listing(lines, kind):
     return []
 
 
-def check_rolls(run, lines, captured, label, stream):
+def check_rolls(lines, captured, label, stream):
     """Compares the rolls a stage reported against the render's stream;
-    returns (failures, number of rolls' events, the rest of the capture)."""
+    returns (failures, the rolls' lengths, the rest of the capture)."""
     segments = [(int(line[1]), int(line[2])) for line in lines if line[0] == "segment"]
     lengths = [end - start for start, end in segments]
     failures = []
@@ -611,21 +620,19 @@ def check_rolls(run, lines, captured, label, stream):
             failures.append("%s: Ardour rolled %d samples, not whole cycles" % (label, length))
     expected = with_stops(stream, lengths)
     parts, rest = split_captured(captured, [len(e) for e in expected])
-    compared = 0
     for number, (got, want) in enumerate(zip(parts, expected), 1):
         roll_label = "%s, roll %d" % (label, number)
         roll_failures, shift = compare_roll(got, want, roll_label)
         failures += roll_failures
-        compared += len(want)
         left = sounding_after(got)
         if left:
             failures.append("%s: %d notes still sound after the stop: %s" % (roll_label, len(left), sorted(left)))
         if not [e for e in want if is_note_on(e[1])]:
             failures.append("%s: no notes in %.2f s of rolling" % (roll_label, lengths[number - 1] / SAMPLE_RATE))
-        print("ardour: %s: %.2f s rolled, %d events equal sorvadine-render's, %d cycles of shift, %d released at the stop"
-              % (roll_label, lengths[number - 1] / SAMPLE_RATE, len(want) if not roll_failures else 0, shift,
-                 sum(1 for s, d in want if s == lengths[number - 1])))
-    return failures, compared, lengths, rest
+        print("ardour: %s: %.2f s rolled, %d events %s sorvadine-render's, %d cycles of shift, %d notes released at the stop"
+              % (roll_label, lengths[number - 1] / SAMPLE_RATE, len(got), "differ from" if roll_failures else "equal to",
+                 shift, sum(1 for s, d in want if s == lengths[number - 1])))
+    return failures, lengths, rest
 
 
 def check_bypass(lines, rest, stream_after, label):
@@ -746,7 +753,7 @@ def run_format(run):
     lines, captured, finished = run.lua(LUA_PLAY, dict(values, ROLLS=[2.0, 1.5, 1.0], BYPASS=False), 60)
     if not finished:
         raise Failure("Ardour did not finish rolling within 60 s")
-    roll_failures, compared, _, rest = check_rolls(run, lines, captured, "first session run", stream)
+    roll_failures, _, rest = check_rolls(lines, captured, "first session run", stream)
     failures += roll_failures
     if rest:
         failures.append("first session run: %d events after the last stop, first %s" % (len(rest), rest[0][1]))
@@ -754,7 +761,7 @@ def run_format(run):
     lines, captured, finished = run.lua(LUA_PLAY, dict(values, ROLLS=[2.0], BYPASS=True), 60)
     if not finished:
         raise Failure("Ardour did not finish the reopened session's rolls within 60 s")
-    roll_failures, compared_again, lengths, rest = check_rolls(run, lines, captured, "reopened session", stream)
+    roll_failures, lengths, rest = check_rolls(lines, captured, "reopened session", stream)
     failures += roll_failures
 
     # The bypass roll goes on from where the plug-in's stream stood.
@@ -772,17 +779,17 @@ def load_preset_file(run, values, state_file):
     os.makedirs(folder, exist_ok=True)
     with open(state_file, "rb") as f, open(os.path.join(folder, "Ardour check.vstpreset"), "wb") as preset:
         preset.write(preset_file(f.read(), run.class_id))
-    started = time.monotonic()
-    lines, _, finished = run.lua(LUA_PRESET, dict(values, PRESET_NAME="Ardour check"), 10, capture=False)
+    # Loading a preset takes milliseconds.
+    lines, _, finished = run.lua(LUA_PRESET, dict(values, PRESET_NAME="Ardour check"), 60, capture=False,
+                                 mark="loading", seconds_after_mark=5)
     if not [line for line in lines if line[0] == "loading"]:
         return ["the preset run did not get as far as loading the preset"]
-    if finished:
-        loaded = [line for line in lines if line[0] == "loaded"]
+    loaded = [line for line in lines if line[0] == "loaded"]
+    if finished or loaded:
         print("ardour: loading a .vstpreset returned %s: the README's note on Ardour hanging there may be out of date"
               % (loaded[0][1] if loaded else "nothing"))
     else:
-        print("ardour: loading a .vstpreset hung Ardour, as the README says; stopped after %.0f s"
-              % (time.monotonic() - started))
+        print("ardour: loading a .vstpreset hung Ardour, as the README says; stopped 5 s into the load")
     return []
 
 
