@@ -491,8 +491,11 @@ class Run:
     def start_jack(self):
         for attempt in range(1, JACK_ATTEMPTS + 1):
             self.jack_log = os.path.join(self.work, "jackd-%d.log" % attempt)
+            # Synchronous mode: a cycle ends when every client has run, so
+            # jack_midi_dump reads what Ardour wrote in that cycle even when
+            # Ardour is late on a busy machine.
             self.jackd = self.processes.start(
-                "jackd", ["jackd", "-n", self.server, "-d", "dummy", "-r", str(SAMPLE_RATE), "-p", str(PERIOD)],
+                "jackd", ["jackd", "-S", "-n", self.server, "-d", "dummy", "-r", str(SAMPLE_RATE), "-p", str(PERIOD)],
                 env=self.env, stdin=subprocess.DEVNULL, stdout=open(self.jack_log, "w"), stderr=subprocess.STDOUT)
             if wait_for(lambda: "system:playback_1" in jack_ports(self.env) or self.jackd.poll() is not None, 15) \
                     and self.jackd.poll() is None:
@@ -501,10 +504,12 @@ class Run:
             print("ardour: the JACK dummy server did not come up (attempt %d of %d)" % (attempt, JACK_ATTEMPTS))
         raise Failure("the JACK dummy server never came up in %d attempts" % JACK_ATTEMPTS)
 
-    def stop_jack(self):
-        if self.jackd is not None:
-            self.processes.stop(self.jackd)
-            self.jackd = None
+    def server_faults(self):
+        """What the JACK server logged of its own faults: requests from its
+        clients that it could not read, as when it stumbles under load."""
+        with open(self.jack_log, errors="replace") as f:
+            return [line for line in f.read().splitlines()
+                    if re.search(r"Unknown request|CheckSize error|CheckRead error|Cannot connect to client", line)]
 
     # -- Ardour -------------------------------------------------------------
 
@@ -821,16 +826,27 @@ def main():
     try:
         for attempt in range(1, JACK_ATTEMPTS + 1):
             run = Run(kind, bundle, render, uri, os.path.join(work, "attempt%d" % attempt), processes)
+            run.start_jack()
             try:
-                run.start_jack()
                 failures = run_format(run)
-                break
             except ServerHalted as halted:
-                print("ardour: %s (attempt %d of %d); again on a new server" % (halted, attempt, JACK_ATTEMPTS))
-                if attempt == JACK_ATTEMPTS:
-                    failures = ["the JACK dummy server kept halting under Ardour (%d attempts)" % JACK_ATTEMPTS]
+                failures, reason = None, str(halted)
+            except Failure as failure:
+                failures = [str(failure)]
             finally:
                 processes.stop_all()
+
+            # A run that failed while the server logged faults of its own is
+            # the server's doing: it is repeated on a new one, a few times.
+            if failures is not None:
+                faults = run.server_faults() if failures else []
+                if not faults:
+                    break
+                reason = "the JACK server faulted (%s)" % faults[0]
+                for failure in failures:
+                    print("ardour: attempt %d: %s" % (attempt, failure))
+            print("ardour: %s (attempt %d of %d)" % (reason, attempt, JACK_ATTEMPTS))
+            failures = ["the JACK dummy server kept failing under Ardour, %d attempts: %s" % (JACK_ATTEMPTS, reason)]
     except Failure as failure:
         failures = [str(failure)]
     finally:
