@@ -21,12 +21,18 @@ The LV2 is set through Ardour's controls for its parameters; the VST3, whose
 parameters Ardour does not list, through a state saved by sorvadine-render
 and put into the session file as the plug-in's saved state.
 
-A VST3 preset file (.vstpreset) is also loaded; Ardour 7.3 is known to hang
-on that (see the README), so that load runs in its own, bounded session run
-and its outcome is only reported.
+VST3 preset files (.vstpreset) are also loaded: one with the saved state
+and one with a state that Sorvadine refuses, so that its restore changes
+nothing. Ardour 7.3 is known to hang there (see the README); each load runs
+in its own session run, stopped 5 s into the load, and its outcome is only
+reported.
 
-Every process it starts is stopped again by its process id, within a bounded
-time, whatever happens; the scratch folder is removed.
+JACK's dummy server now and then falls over on a busy machine: a server that
+does not come up is started again, and a run during which it halted, or
+logged faults of its own while the checks failed, is repeated on a new one,
+a bounded number of times. Every process the test starts is stopped again by
+its process id, within a bounded time, whatever happens; the scratch folder
+is removed.
 
 Usage: ardour_e2e.py lv2|vst3 BUNDLE RENDER_TOOL [LV2_URI]
 """
@@ -774,28 +780,36 @@ def run_format(run):
     failures += check_bypass(lines, rest, stream_after, "reopened session, bypass")
 
     if run.kind == "vst3":
-        failures += load_preset_file(run, values, state_file)
+        failures += load_preset_files(run, values, state_file)
     return failures
 
 
-def load_preset_file(run, values, state_file):
-    """Loads a .vstpreset in the session; reports whether Ardour hangs in it."""
+def load_preset_files(run, values, state_file):
+    """Loads .vstpreset files in the session; reports whether Ardour hangs."""
     folder = os.path.join(run.env["HOME"], ".vst3", "presets", "Sorvadine", "Sorvadine")
     os.makedirs(folder, exist_ok=True)
-    with open(state_file, "rb") as f, open(os.path.join(folder, "Ardour check.vstpreset"), "wb") as preset:
-        preset.write(preset_file(f.read(), run.class_id))
-    # Loading a preset takes milliseconds.
-    lines, _, finished = run.lua(LUA_PRESET, dict(values, PRESET_NAME="Ardour check"), 60, capture=False,
-                                 mark="loading", seconds_after_mark=5)
-    if not [line for line in lines if line[0] == "loading"]:
-        return ["the preset run did not get as far as loading the preset"]
-    loaded = [line for line in lines if line[0] == "loaded"]
-    if finished or loaded:
-        print("ardour: loading a .vstpreset returned %s: the README's note on Ardour hanging there may be out of date"
-              % (loaded[0][1] if loaded else "nothing"))
-    else:
-        print("ardour: loading a .vstpreset hung Ardour, as the README says; stopped 5 s into the load")
-    return []
+    with open(state_file, "rb") as f:
+        saved = f.read()
+    # The framework's binary form of a state whose text is not XML at all.
+    refused = b"VC2!" + struct.pack("<i", 8) + b"refused\0"
+    failures = []
+    for name, what, state in (("Saved", "with the saved state", saved),
+                              ("Refused", "with a state Sorvadine refuses", refused)):
+        with open(os.path.join(folder, name + ".vstpreset"), "wb") as preset:
+            preset.write(preset_file(state, run.class_id))
+        # Loading a preset takes milliseconds.
+        lines, _, finished = run.lua(LUA_PRESET, dict(values, PRESET_NAME=name), 60, capture=False,
+                                     mark="loading", seconds_after_mark=5)
+        if not [line for line in lines if line[0] == "loading"]:
+            failures.append("the preset run did not get as far as loading the preset %s" % what)
+            continue
+        loaded = [line for line in lines if line[0] == "loaded"]
+        if finished or loaded:
+            print("ardour: loading a .vstpreset %s returned %s: the README's note on Ardour hanging there "
+                  "may be out of date" % (what, loaded[0][1] if loaded else "nothing"))
+        else:
+            print("ardour: loading a .vstpreset %s hung Ardour, as the README says; stopped 5 s into the load" % what)
+    return failures
 
 
 def main():
