@@ -28,6 +28,12 @@ juce_add_plugin (Sorvadine
     LV2URI "${SORVADINE_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# LV2 hosts sort plug-ins by class; the framework writes only lv2:Plugin.
+add_custom_command (TARGET Sorvadine_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:Sorvadine_LV2>/manifest.ttl"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake"
+    VERBATIM)
+
 target_sources (Sorvadine PRIVATE
     engine/PluginProcessor.cpp
     engine/Sequencer.cpp

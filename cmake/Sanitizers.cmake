@@ -6,3 +6,16 @@ if (SORVADINE_SANITIZE)
     add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options (-fsanitize=address,undefined)
 endif()
+
+# -DSORVADINE_TSAN=ON builds everything with ThreadSanitizer, for the tests
+# in which several threads use one processor at once.
+option (SORVADINE_TSAN "Build with ThreadSanitizer" OFF)
+
+if (SORVADINE_TSAN)
+    if (SORVADINE_SANITIZE)
+        message (FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: use two build folders")
+    endif()
+
+    add_compile_options (-fsanitize=thread -fno-omit-frame-pointer -g)
+    add_link_options (-fsanitize=thread)
+endif()

@@ -129,53 +129,66 @@ void SorvadineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
+    sequencer.applySeedIfChanged();
+
     // The block is as long as the buffer the host passes now, which may be
     // shorter than the length it prepared.
-    const auto numSamples = buffer.getNumSamples();
+    if (transportPlays())
+        sequencer.generateMidi (midiMessages, positionInfo, buffer.getNumSamples());
+    else
+        sequencer.releasePendingNotes (midiMessages);   // no note hangs after the user presses stop
+}
 
+void SorvadineAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
+{
+    // A bypassed plug-in is silent like a stopped one: the notes it started
+    // end at once, and the incoming MIDI passes through untouched.
+    sequencer.applySeedIfChanged();
+    sequencer.releasePendingNotes (midiMessages);
+}
+
+bool SorvadineAudioProcessor::transportPlays()
+{
     auto* hostPlayHead = getPlayHead();
 
     // The Standalone program's player has a play head whose transport never
     // runs; there the notes go straight to the chosen MIDI output, as with a
     // host that has no transport at all.
     if (hostPlayHead == nullptr || wrapperType == wrapperType_Standalone)
-    {
-        sequencer.generateMidi (midiMessages, positionInfo, numSamples);
-        return;
-    }
+        return true;
 
     // A host that gives no position for this block leaves the last one in force.
     if (const auto position = hostPlayHead->getPosition())
+        keepPosition (*position);
+
+    return positionInfo.isPlaying;
+}
+
+void SorvadineAudioProcessor::keepPosition (const juce::AudioPlayHead::PositionInfo& position)
+{
+    positionInfo.resetToDefault();
+
+    if (const auto bpm = position.getBpm())                            positionInfo.bpm = *bpm;
+    if (const auto signature = position.getTimeSignature())
     {
-        positionInfo.resetToDefault();
-
-        if (const auto bpm = position->getBpm())                            positionInfo.bpm = *bpm;
-        if (const auto signature = position->getTimeSignature())
-        {
-            positionInfo.timeSigNumerator = signature->numerator;
-            positionInfo.timeSigDenominator = signature->denominator;
-        }
-        if (const auto samples = position->getTimeInSamples())              positionInfo.timeInSamples = *samples;
-        if (const auto seconds = position->getTimeInSeconds())              positionInfo.timeInSeconds = *seconds;
-        if (const auto origin = position->getEditOriginTime())              positionInfo.editOriginTime = *origin;
-        if (const auto ppq = position->getPpqPosition())                    positionInfo.ppqPosition = *ppq;
-        if (const auto barStart = position->getPpqPositionOfLastBarStart()) positionInfo.ppqPositionOfLastBarStart = *barStart;
-        if (const auto frameRate = position->getFrameRate())                positionInfo.frameRate = *frameRate;
-        if (const auto loop = position->getLoopPoints())
-        {
-            positionInfo.ppqLoopStart = loop->ppqStart;
-            positionInfo.ppqLoopEnd = loop->ppqEnd;
-        }
-
-        positionInfo.isPlaying = position->getIsPlaying();
-        positionInfo.isRecording = position->getIsRecording();
-        positionInfo.isLooping = position->getIsLooping();
+        positionInfo.timeSigNumerator = signature->numerator;
+        positionInfo.timeSigDenominator = signature->denominator;
+    }
+    if (const auto samples = position.getTimeInSamples())              positionInfo.timeInSamples = *samples;
+    if (const auto seconds = position.getTimeInSeconds())              positionInfo.timeInSeconds = *seconds;
+    if (const auto origin = position.getEditOriginTime())              positionInfo.editOriginTime = *origin;
+    if (const auto ppq = position.getPpqPosition())                    positionInfo.ppqPosition = *ppq;
+    if (const auto barStart = position.getPpqPositionOfLastBarStart()) positionInfo.ppqPositionOfLastBarStart = *barStart;
+    if (const auto frameRate = position.getFrameRate())                positionInfo.frameRate = *frameRate;
+    if (const auto loop = position.getLoopPoints())
+    {
+        positionInfo.ppqLoopStart = loop->ppqStart;
+        positionInfo.ppqLoopEnd = loop->ppqEnd;
     }
 
-    if (positionInfo.isPlaying)
-        sequencer.generateMidi (midiMessages, positionInfo, numSamples);
-    else
-        sequencer.releasePendingNotes (midiMessages);   // no note hangs after the user presses stop
+    positionInfo.isPlaying = position.getIsPlaying();
+    positionInfo.isRecording = position.getIsRecording();
+    positionInfo.isLooping = position.getIsLooping();
 }
 
 double SorvadineAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -245,6 +258,17 @@ void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInB
     // Tell an open editor to re-read its controls; only the raw value changes,
     // so neither the host nor the value tree hears of it.
     parameters.getRawParameterValue ("loadSaveState")->store (1.0f);
+
+    // The editor picks the state up when it paints, but nothing else asks
+    // an open window to paint (a compositing desktop sends no expose), so
+    // it is asked once, on the message thread.
+    triggerAsyncUpdate();
+}
+
+void SorvadineAudioProcessor::handleAsyncUpdate()
+{
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
 }
 
 bool SorvadineAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const

@@ -9,9 +9,11 @@
     notes to the MIDI stream while the host's transport plays.
 
     It owns the parameter tree and the sequencer; the audio thread reads the
-    parameters only through their raw atomic values.
+    parameters only through their raw atomic values. A stopped transport and
+    a bypass by the host both end every sounding note at once.
 */
-class SorvadineAudioProcessor : public juce::AudioProcessor
+class SorvadineAudioProcessor : public juce::AudioProcessor,
+                                private juce::AsyncUpdater
 {
 public:
     SorvadineAudioProcessor();
@@ -22,7 +24,9 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -55,6 +59,13 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    /** Whether this block plays: asks the host's play head, keeping the last
+        position it gave when it gives none. */
+    bool transportPlays();
+    void keepPosition (const juce::AudioPlayHead::PositionInfo& position);
+
+    void handleAsyncUpdate() override;
+
     Sequencer sequencer;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
 

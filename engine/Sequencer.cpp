@@ -45,8 +45,6 @@ void Sequencer::generateMidi (juce::MidiBuffer& midi,
                               juce::AudioPlayHead::CurrentPositionInfo,
                               int numSamples) noexcept
 {
-    applySeedIfChanged();
-
     const float density = notesPerSecond->load (std::memory_order_relaxed);
     const float probability = density == 0.0f ? 0.0f : density / (float) sampleRate;
 

@@ -46,9 +46,17 @@ public:
                        int numSamples) noexcept;
 
     /** Sends every pending note-off at sample 0 of midi and forgets them.
-        Used when the transport stops, so that no note hangs.
+        Used when the transport stops or the host bypasses the plug-in, so
+        that no note hangs.
     */
     void releasePendingNotes (juce::MidiBuffer& midi) noexcept;
+
+    /** Restarts all three engines when the seed parameter no longer holds
+        the seed last applied. Called at the start of every block, whether
+        or not the block generates, so a seed changed while the transport
+        stands still takes effect before the next note.
+    */
+    void applySeedIfChanged() noexcept;
 
     /** One random draw as the stream requires: the engine's next 32-bit output,
         rounded to the nearest float and scaled by 2^-32 in single precision.
@@ -68,8 +76,6 @@ public:
     static constexpr uint32_t pitchSeed = 2000, velocitySeed = 4000;
 
 private:
-    void applySeedIfChanged() noexcept;
-
     int sampleRate = 44100;
     int blockSize = 512;
 

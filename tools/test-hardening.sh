@@ -1,7 +1,8 @@
 #!/bin/sh
 # Second line of tests, after the main suite: the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded libFuzzer
-# run on saved-state restoring. Each stage has its own build folder, and each
+# AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency tests
+# under ThreadSanitizer, then a bounded libFuzzer run on saved-state
+# restoring. Each stage has its own build folder, and each
 # compiles only what it runs (no plug-in bundles).
 set -eu
 cd "$(dirname "$0")/.."
@@ -51,6 +52,25 @@ for target in $targets; do
         failed=$((failed + 1))
     fi
 done
+
+# --- ThreadSanitizer -----------------------------------------------------
+# The tests in which an audio thread processes while another thread sets
+# parameters and restores states and the message thread opens and paints
+# the editor.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release \
+      -DSORVADINE_TSAN=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target sorvadine-editor-tests
+
+echo "test-hardening: running the concurrency tests under ThreadSanitizer"
+
+if TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/tools/tsan.supp" \
+   xvfb-run -a -s "-screen 0 1280x1024x24" \
+   build-tsan/tests/editor/sorvadine-editor-tests --gtest_brief=1 --gtest_filter='Concurrency.*'; then
+    passed=$((passed + 1))
+else
+    echo "test-hardening: concurrency tests FAILED under ThreadSanitizer" >&2
+    failed=$((failed + 1))
+fi
 
 # --- libFuzzer ------------------------------------------------------------
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \

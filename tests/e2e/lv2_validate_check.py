@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs lv2_validate on the built LV2 bundle and fails on any message that is
-not one of the known ones below.
+not one of the known ones below; then checks with lv2info that hosts see the
+plug-in's class as a MIDI plug-in.
 
 Every known message comes from the Turtle that the framework's LV2 wrapper
 writes for any plug-in; none concerns a statement of ours. Each entry says why.
@@ -12,6 +13,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 LV2 = "http://lv2plug.in/ns/lv2core#"
 DOAP = "http://usefulinc.com/ns/doap#"
@@ -72,6 +74,19 @@ def is_known(message, known):
     return False
 
 
+def plugin_class(bundle, uri):
+    """The class lilv reports for the plug-in, as hosts read it. lilv names a
+    class only from LV2's core vocabulary, so that bundle is on the path too
+    (alone, so that no installed copy of the plug-in is found instead)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        os.symlink("/usr/lib/lv2/core.lv2", os.path.join(scratch, "core.lv2"))
+        os.symlink(os.path.abspath(bundle), os.path.join(scratch, os.path.basename(bundle.rstrip("/"))))
+        env = dict(os.environ, LV2_PATH=scratch)
+        result = subprocess.run(["lv2info", uri], env=env, capture_output=True, text=True, timeout=60)
+    found = re.search(r"^\s*Class:\s*(.*?)\s*$", result.stdout, re.MULTILINE)
+    return found.group(1) if found else "(none: lv2info exit %d)" % result.returncode
+
+
 def main():
     bundle, uri = sys.argv[1], sys.argv[2]
     files = [os.path.join(bundle, name) for name in sorted(os.listdir(bundle)) if name.endswith(".ttl")]
@@ -97,8 +112,17 @@ def main():
     for message in unexpected:
         print("UNEXPECTED %s: %s\n    %s" % (message["kind"], message["text"], "\n    ".join(message["terms"])))
 
-    print("lv2_validate: %d passed, %d failed" % (0 if unexpected else 1, 1 if unexpected else 0))
-    return 1 if unexpected else 0
+    failed = 1 if unexpected else 0
+
+    kind = plugin_class(bundle, uri)
+    print("lv2info: class %s" % kind)
+
+    if kind != "MIDI Plugin":
+        print("FAIL: lv2info gives the class %r, not 'MIDI Plugin'" % kind)
+        failed += 1
+
+    print("lv2_validate: %d passed, %d failed" % (2 - failed, failed))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

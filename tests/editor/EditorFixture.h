@@ -69,7 +69,8 @@ protected:
 
     void openEditor()
     {
-        editor.reset (dynamic_cast<SorvadineAudioProcessorEditor*> (processor->createEditor()));
+        // As hosts open it: the processor knows its editor is the active one.
+        editor.reset (dynamic_cast<SorvadineAudioProcessorEditor*> (processor->createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
 
         // Visible, as a host shows it, so that hit-testing finds the widgets;

@@ -153,13 +153,26 @@ TEST (EngineAllocation, NoHeapUseInProcessBlock)
     midi.ensureSize (1 << 16);
     const EventList incoming { { 0, 3, { 0x91, 40, 99 } }, { 50, 3, { 0xb0, 7, 1 } } };
 
-    struct Phase { const char* what; float noteLength; juce::AudioPlayHead* playHead; bool playing; int numBlocks; };
+    struct Phase
+    {
+        const char* what;
+        float noteLength;
+        juce::AudioPlayHead* playHead;
+        bool playing;
+        int numBlocks;
+        bool bypassed = false;
+        float seed = 1024.0f;
+    };
+
     const Phase phases[] {
         { "zero-length notes, no play head", 0.0f, nullptr, true, 300 },
         { "10 s notes, no play head", 10.0f, nullptr, true, 600 },
         { "10 s notes, playing", 10.0f, &head, true, 300 },
         { "stopped: every sounding note released", 10.0f, &head, false, 5 },
-        { "playing again", 10.0f, &head, true, 300 },
+        { "stopped, new seed", 10.0f, &head, false, 5, false, 5.0f },
+        { "playing again", 10.0f, &head, true, 300, false, 5.0f },
+        { "bypassed: every sounding note released", 10.0f, &head, false, 5, true },
+        { "playing after the bypass", 10.0f, &head, true, 300 },
         { "no position", 10.0f, &head, true, 50 },
     };
 
@@ -169,8 +182,9 @@ TEST (EngineAllocation, NoHeapUseInProcessBlock)
     for (const auto& phase : phases)
     {
         set ("noteLength", phase.noteLength);
+        set ("noiseGenerationSeed", phase.seed);
         processor.setPlayHead (phase.playHead);
-        head.playing = phase.playing;
+        head.playing = phase.playing || phase.bypassed;
         head.hasPosition = juce::String (phase.what) != "no position";
 
         for (int block = 0; block < phase.numBlocks; ++block)
@@ -183,7 +197,11 @@ TEST (EngineAllocation, NoHeapUseInProcessBlock)
 
             {
                 CountedStretch stretch;
-                processor.processBlock (buffer, midi);
+                if (phase.bypassed)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+
                 allocated = allocations;
                 released = releases;
             }

@@ -54,13 +54,30 @@ public:
     /** Runs one block of numSamples samples with the given incoming MIDI and returns the block's MIDI. */
     EventList process (int numSamples, const EventList& incoming = {})
     {
-        juce::AudioBuffer<float> buffer (0, numSamples);
-        midi.clear();
-        addTo (midi, incoming);
-        processor.processBlock (buffer, midi);
-        return eventsOf (midi);
+        return run (numSamples, incoming, false);
+    }
+
+    /** The same for a block in which the host bypasses the plug-in. */
+    EventList processBypassed (int numSamples, const EventList& incoming = {})
+    {
+        return run (numSamples, incoming, true);
     }
 
     SorvadineAudioProcessor processor;
     juce::MidiBuffer midi;
+
+private:
+    EventList run (int numSamples, const EventList& incoming, bool bypassed)
+    {
+        juce::AudioBuffer<float> buffer (0, numSamples);
+        midi.clear();
+        addTo (midi, incoming);
+
+        if (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
+        return eventsOf (midi);
+    }
 };

@@ -51,10 +51,8 @@ int ReferenceSequencer::quantise (float candidate) const
     return -1;
 }
 
-EventList ReferenceSequencer::generate (int numSamples)
+void ReferenceSequencer::takeSeed()
 {
-    EventList out;
-
     const int seed = (int) value ("noiseGenerationSeed");
 
     if (seed != lastSeed)
@@ -64,6 +62,12 @@ EventList ReferenceSequencer::generate (int numSamples)
         pitchEngine.seed (2000);
         velocityEngine.seed (4000);
     }
+}
+
+EventList ReferenceSequencer::generate (int numSamples)
+{
+    EventList out;
+    takeSeed();
 
     const float notesPerSecond = value ("notesPerSecond");
     const float p = notesPerSecond == 0.0f ? 0.0f : notesPerSecond / (float) sampleRate;
@@ -124,6 +128,7 @@ EventList ReferenceSequencer::generate (int numSamples)
 EventList ReferenceSequencer::releaseAll()
 {
     EventList out;
+    takeSeed();
 
     for (const auto& p : pending)
         out.push_back (MidiEvent::noteOff (0, p.message.note()));

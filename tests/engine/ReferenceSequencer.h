@@ -24,10 +24,12 @@ public:
 
     void prepare (int newSampleRate) noexcept { sampleRate = newSampleRate; }
 
-    /** The events one played block of numSamples samples adds, in the order they are added. */
+    /** The events one played block of numSamples samples adds, in the order they are added.
+        Like every block, it first takes a changed seed. */
     EventList generate (int numSamples);
 
-    /** The note-offs sent when the transport stops: all pending, at sample 0. */
+    /** The note-offs sent when the transport stops or the plug-in is bypassed:
+        all pending, at sample 0. Like every block, it first takes a changed seed. */
     EventList releaseAll();
 
     int quantise (float candidate) const;
@@ -37,6 +39,8 @@ public:
     size_t numPending() const noexcept { return pending.size(); }
 
 private:
+    void takeSeed();
+
     struct PendingNoteOff
     {
         MidiEvent message;

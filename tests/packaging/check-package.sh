@@ -118,6 +118,13 @@ lv2info "$uri" >"$scratch/lv2info.txt" 2>&1 || { cat "$scratch/lv2info.txt" >&2;
 grep -q "Binary: *file://$lv2binary\$" "$scratch/lv2info.txt" \
     || { cat "$scratch/lv2info.txt" >&2; fail "lv2info does not name $lv2binary as the binary"; }
 
+# Hosts file it as a MIDI plug-in. lilv names the class only with LV2's core
+# vocabulary on the path, so that bundle is put beside the unpacked one.
+mkdir "$scratch/core"
+ln -s /usr/lib/lv2/core.lv2 "$scratch/core/core.lv2"
+LV2_PATH="$usr/lib/lv2:$scratch/core" lv2info "$uri" 2>&1 | grep -q "^[[:space:]]*Class: *MIDI Plugin\$" \
+    || { LV2_PATH="$usr/lib/lv2:$scratch/core" lv2info "$uri" >&2; fail "lv2info does not give the class MIDI Plugin"; }
+
 # The atom ports lilv reports, as "InputPort in" and "OutputPort out".
 atomPorts=$(awk '
     function flush() { if (atom && direction != "" && symbol != "") print direction, symbol }

@@ -52,6 +52,8 @@ done
 
 [ -n "$(find "$HOME/.lv2/Sorvadine.lv2" -maxdepth 1 -name '*.so')" ] \
     || fail "the LV2 bundle in ~/.lv2 holds no shared object"
+grep -q "a lv2:Plugin , lv2:MIDIPlugin ;" "$HOME/.lv2/Sorvadine.lv2/manifest.ttl" \
+    || fail "the installed LV2 manifest lost the MIDI plug-in class"
 
 # Nothing lands where only a system-wide install belongs.
 for path in .local/lib/vst3 .local/lib/lv2; do
