@@ -8,7 +8,7 @@ jack_midi_dump. It checks that:
 
   - Ardour lists the plug-in with one MIDI input, one MIDI output and no audio
     (for the VST3, after Ardour's own scanner has indexed the bundle: the
-    session tool only reads the scan cache);
+    session tool only reads the scan cache), the LV2 among the MIDI plug-ins;
   - a MIDI track with Sorvadine, set to a density, a note length, a range and
     some pitch classes, gives event for event the stream that sorvadine-render
     gives for the same settings, over several rolls and stops; a stop sends
@@ -55,6 +55,7 @@ PERIOD = 512
 ARDOUR_LUA = "ardour7-lua"
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 VST3_SCANNER = os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner")
+LV2_CORE_BUNDLE = "/usr/lib/lv2/core.lv2"
 
 SETTINGS = {"notesPerSecond": 25, "noteLength": 0.25,
             "noteRangeLowerLimit": 48, "noteRangeUpperLimit": 72,
@@ -194,7 +195,7 @@ end
 for info in ARDOUR.LuaAPI.list_plugins ():iter () do
   if info.unique_id == PLUGIN_ID then
     say ("listed", ARDOUR.PluginType.name (info.type), info.n_inputs:n_audio (), info.n_inputs:n_midi (),
-         info.n_outputs:n_audio (), info.n_outputs:n_midi ())
+         info.n_outputs:n_audio (), info.n_outputs:n_midi (), info.category)
   end
 end
 
@@ -481,7 +482,13 @@ class Run:
         bundle_folder = os.path.dirname(os.path.abspath(bundle))
         # Only the build's bundles are found: LV2 hosts look in LV2_PATH,
         # Ardour for VST3 in its configured path.
-        self.env["LV2_PATH"] = bundle_folder if kind == "lv2" else os.path.join(work, "no-lv2")
+        # The LV2 core bundle, which defines the plug-in classes, comes
+        # along on its own so that no installed Sorvadine is found.
+        specs = os.path.join(work, "lv2-specs")
+        os.makedirs(specs, exist_ok=True)
+        if os.path.isdir(LV2_CORE_BUNDLE):
+            os.symlink(LV2_CORE_BUNDLE, os.path.join(specs, os.path.basename(LV2_CORE_BUNDLE)))
+        self.env["LV2_PATH"] = (bundle_folder + os.pathsep if kind == "lv2" else "") + specs
         config = os.path.join(self.env["XDG_CONFIG_HOME"], "ardour7")
         os.makedirs(config, exist_ok=True)
         with open(os.path.join(config, "config"), "w") as f:
@@ -489,6 +496,8 @@ class Run:
                     '    <Option name="plugin-path-vst3" value="%s"/>\n'
                     '  </Config>\n</Ardour>\n' % (bundle_folder if kind == "vst3" else os.path.join(work, "no-vst3")))
         self.jackd = None
+        self.jack_log = None
+        self.jack_logs = []
         self.stage_number = 0
         self.class_id = None
 
@@ -496,7 +505,8 @@ class Run:
 
     def start_jack(self):
         for attempt in range(1, JACK_ATTEMPTS + 1):
-            self.jack_log = os.path.join(self.work, "jackd-%d.log" % attempt)
+            self.jack_log = os.path.join(self.work, "jackd-%d.log" % (len(self.jack_logs) + 1))
+            self.jack_logs.append(self.jack_log)
             # Synchronous mode: a cycle ends when every client has run, so
             # jack_midi_dump reads what Ardour wrote in that cycle even when
             # Ardour is late on a busy machine.
@@ -510,12 +520,19 @@ class Run:
             print("ardour: the JACK dummy server did not come up (attempt %d of %d)" % (attempt, JACK_ATTEMPTS))
         raise Failure("the JACK dummy server never came up in %d attempts" % JACK_ATTEMPTS)
 
+    def restart_jack(self):
+        self.processes.stop(self.jackd)
+        self.start_jack()
+
     def server_faults(self):
-        """What the JACK server logged of its own faults: requests from its
-        clients that it could not read, as when it stumbles under load."""
-        with open(self.jack_log, errors="replace") as f:
-            return [line for line in f.read().splitlines()
-                    if re.search(r"Unknown request|CheckSize error|CheckRead error|Cannot connect to client", line)]
+        """What the JACK servers logged of their own faults: requests from
+        their clients that they could not read, as when they stumble under load."""
+        faults = []
+        for log in self.jack_logs:
+            with open(log, errors="replace") as f:
+                faults += [line for line in f.read().splitlines()
+                           if re.search(r"Unknown request|CheckSize error|CheckRead error|Cannot connect to client", line)]
+        return faults
 
     # -- Ardour -------------------------------------------------------------
 
@@ -533,11 +550,12 @@ class Run:
         # Ardour names a VST3 plug-in by its class ID.
         self.class_id = entries[0]
 
-    def lua(self, body, values, seconds, capture=True, mark=None, seconds_after_mark=None):
+    def lua(self, body, values, seconds, capture=True, mark=None, seconds_after_mark=None, server_may_go=False):
         """Runs a Lua script in the session tool while jack_midi_dump records;
         returns (the "@@" lines, the recorded events, whether it finished).
         It gets that many seconds, or once it reports the mark, that many
-        more from then."""
+        more from then. A run that is expected to hang may take the JACK
+        server down with it: then that is not taken for a halted server."""
         self.stage_number += 1
         name = "stage%d" % self.stage_number
         script = os.path.join(self.work, name + ".lua")
@@ -564,7 +582,7 @@ class Run:
                 return ("@@ %s\n" % mark) in f.read()
 
         deadline = time.monotonic() + seconds
-        while ardour.poll() is None and self.jackd.poll() is None and time.monotonic() < deadline:
+        while ardour.poll() is None and (server_may_go or self.jackd.poll() is None) and time.monotonic() < deadline:
             if mark and marked():
                 deadline = min(deadline, time.monotonic() + seconds_after_mark)
                 mark = None
@@ -583,7 +601,8 @@ class Run:
             with open(dump_path) as f:
                 events = parse_dump(f.read())
 
-        if self.jackd.poll() is not None or re.search(r"JACK.*(halted|zombified|shut ?down)", log, re.I):
+        if not server_may_go and (self.jackd.poll() is not None
+                                  or re.search(r"JACK.*(halted|zombified|shut ?down)", log, re.I)):
             with open(self.jack_log, errors="replace") as f:
                 last = (f.read().strip().splitlines() or ["(no output)"])[-1]
             raise ServerHalted("the JACK server went away during %s (its last words: %s)" % (name, last))
@@ -612,12 +631,17 @@ def check_listing(lines, kind):
     if not mine:
         return ["Ardour does not list the %s (listed: %s)" % (wanted, listed)]
     audio_in, midi_in, audio_out, midi_out = (int(n) for n in mine[0][1:5])
-    print("ardour: listed as %s with %d audio and %d MIDI inputs, %d audio and %d MIDI outputs"
-          % (wanted, audio_in, midi_in, audio_out, midi_out))
+    category = " ".join(mine[0][5:])
+    print("ardour: listed as %s in the category '%s', with %d audio and %d MIDI inputs, %d audio and %d MIDI outputs"
+          % (wanted, category, audio_in, midi_in, audio_out, midi_out))
+    failures = []
     if (audio_in, midi_in, audio_out, midi_out) != (0, 1, 0, 1):
-        return ["Ardour lists the %s with %d/%d audio and %d/%d MIDI inputs/outputs, expected no audio and one MIDI each way"
-                % (wanted, audio_in, audio_out, midi_in, midi_out)]
-    return []
+        failures.append("Ardour lists the %s with %d/%d audio and %d/%d MIDI inputs/outputs, expected no audio and one MIDI each way"
+                        % (wanted, audio_in, audio_out, midi_in, midi_out))
+    # Ardour files an LV2 under the label of its plug-in class.
+    if kind == "lv2" and category != "MIDI Plugin":
+        failures.append("Ardour files the LV2 under '%s', not among the MIDI plug-ins" % category)
+    return failures
 
 
 def check_rolls(lines, captured, label, stream):
@@ -797,9 +821,12 @@ def load_preset_files(run, values, state_file):
                               ("Refused", "with a state Sorvadine refuses", refused)):
         with open(os.path.join(folder, name + ".vstpreset"), "wb") as preset:
             preset.write(preset_file(state, run.class_id))
-        # Loading a preset takes milliseconds.
+        # Ardour, hanging, holds up a cycle of the synchronous JACK server,
+        # which does not always survive Ardour being stopped: each load gets
+        # a server of its own. Loading a preset takes milliseconds.
+        run.restart_jack()
         lines, _, finished = run.lua(LUA_PRESET, dict(values, PRESET_NAME=name), 60, capture=False,
-                                     mark="loading", seconds_after_mark=5)
+                                     mark="loading", seconds_after_mark=5, server_may_go=True)
         if not [line for line in lines if line[0] == "loading"]:
             failures.append("the preset run did not get as far as loading the preset %s" % what)
             continue
@@ -808,7 +835,7 @@ def load_preset_files(run, values, state_file):
             print("ardour: loading a .vstpreset %s returned %s: the README's note on Ardour hanging there "
                   "may be out of date" % (what, loaded[0][1] if loaded else "nothing"))
         else:
-            print("ardour: loading a .vstpreset %s hung Ardour, as the README says; stopped 5 s into the load" % what)
+            print("ardour: loading a .vstpreset %s hung Ardour, as the README says: it had not returned 5 s into the load" % what)
     return failures
 
 
