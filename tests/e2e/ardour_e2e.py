@@ -481,9 +481,9 @@ class Run:
                         JACK_NO_START_SERVER="1")
         bundle_folder = os.path.dirname(os.path.abspath(bundle))
         # Only the build's bundles are found: LV2 hosts look in LV2_PATH,
-        # Ardour for VST3 in its configured path.
-        # The LV2 core bundle, which defines the plug-in classes, comes
-        # along on its own so that no installed Sorvadine is found.
+        # Ardour for VST3 in its configured path. The LV2 core bundle, which
+        # defines the plug-in classes, comes along on its own, without the
+        # rest of the system's LV2 folder, where a Sorvadine may be installed.
         specs = os.path.join(work, "lv2-specs")
         os.makedirs(specs, exist_ok=True)
         if os.path.isdir(LV2_CORE_BUNDLE):
@@ -576,11 +576,11 @@ class Run:
 
         ardour = self.processes.start("ardour", [ARDOUR_LUA, script], env=self.env, stdin=subprocess.DEVNULL,
                                       stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
-        # A JACK server that halts leaves Ardour waiting: stop waiting then too.
         def marked():
             with open(log_path, errors="replace") as f:
                 return ("@@ %s\n" % mark) in f.read()
 
+        # A JACK server that halts leaves Ardour waiting: stop waiting then too.
         deadline = time.monotonic() + seconds
         while ardour.poll() is None and (server_may_go or self.jackd.poll() is None) and time.monotonic() < deadline:
             if mark and marked():
