@@ -13,8 +13,10 @@ time, whatever happens.
 Usage: jalv_e2e.py LV2_BUNDLE PLUGIN_URI
 """
 
+import atexit
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -143,6 +145,7 @@ def main():
 
     processes = Processes()
     work = tempfile.mkdtemp(prefix="sorvadine-e2e-")
+    atexit.register(shutil.rmtree, work, True)
     dump_path = os.path.join(work, "dump.txt")
 
     def on_signal(number, _frame):
