@@ -3,6 +3,7 @@
 
 #include "tools/render/Renderer.h"
 
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <set>
@@ -29,6 +30,40 @@ namespace
             if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (all[i]))
                 std::cout << i << " " << parameter->paramID << " " << formatRange (*parameter) << " "
                           << juce::String (parameter->convertFrom0to1 (parameter->getDefaultValue())) << "\n";
+    }
+
+    /** Reads a saved state file, never more than a saved state could hold. */
+    std::optional<juce::String> readStateFile (const juce::String& path, juce::MemoryBlock& state)
+    {
+        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        constexpr juce::int64 largestState = 1 << 20;    // a saved state is a couple of kilobytes
+
+        // A device or a pipe reports no size and may never end: only a
+        // regular file is read, and even that only up to the limit, since
+        // what a size promises is not always what a read delivers.
+        std::error_code error;
+        const auto type = std::filesystem::status (file.getFullPathName().toStdString(), error).type();
+
+        if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none)
+            return "cannot read state file '" + path + "'";
+
+        if (type != std::filesystem::file_type::regular)
+            return "'" + path + "' is not a regular file";
+
+        juce::FileInputStream stream (file);
+
+        if (! stream.openedOk())
+            return "cannot read state file '" + path + "'";
+
+        stream.readIntoMemoryBlock (state, (ssize_t) largestState + 1);
+
+        if ((juce::int64) state.getSize() > largestState)
+            return "'" + path + "' is too large to be a saved Sorvadine state";
+
+        if (stream.getStatus().failed())
+            return "cannot read state file '" + path + "'";
+
+        return {};
     }
 
     juce::String eventLine (const Renderer::Event& event)
@@ -127,15 +162,10 @@ int main (int argc, char* argv[])
 
     if (options.statePath.isNotEmpty())
     {
-        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath));
         juce::MemoryBlock state;
-        constexpr juce::int64 largestState = 1 << 20;    // a saved state is a couple of kilobytes
 
-        if (file.existsAsFile() && file.getSize() > largestState)
-            return fail ("'" + options.statePath + "' is too large to be a saved Sorvadine state");
-
-        if (! file.existsAsFile() || ! file.loadFileAsData (state))
-            return fail ("cannot read state file '" + options.statePath + "'");
+        if (const auto error = readStateFile (options.statePath, state))
+            return fail (*error);
 
         // The processor silently ignores a state it cannot read, as hosts
         // expect; here the user asked for this file, so say so and stop.
