@@ -141,9 +141,10 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
 
             if (! assignment.containsChar ('=')) return malformed();
             setting.id = assignment.upToFirstOccurrenceOf ("=", false, false);
-            const auto number = parseNumber (assignment.fromFirstOccurrenceOf ("=", false, false));
+            setting.valueText = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+            const auto number = parseNumber (setting.valueText);
             if (setting.id.isEmpty() || ! number) return malformed();
-            setting.value = (float) *number;
+            setting.value = *number;
             settings.push_back (setting);
         }
         else if (flag == "--state")        statePath = value;

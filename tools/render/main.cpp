@@ -18,8 +18,8 @@ namespace
 
     juce::String formatRange (const juce::RangedAudioParameter& parameter)
     {
-        const auto& range = parameter.getNormalisableRange();
-        return juce::String (range.start) + ".." + juce::String (range.end);
+        const auto range = Renderer::plainRange (parameter);
+        return juce::String (range.getStart()) + ".." + juce::String (range.getEnd());
     }
 
     void listParameters (SorvadineAudioProcessor& processor)
@@ -151,7 +151,7 @@ int main (int argc, char* argv[])
     SorvadineAudioProcessor processor;
     Renderer renderer (processor, options);
 
-    if (const auto error = renderer.checkParameterIds())
+    if (const auto error = renderer.checkSettings())
         return fail (*error);
 
     if (options.listParams)
