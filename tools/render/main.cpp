@@ -1,12 +1,13 @@
 // sorvadine-render: runs the plug-in's processor offline so that anyone can
 // hear and check what it generates without a host.
 
-#include "tools/render/Renderer.h"
+#include "tools/render/EventLineWriter.h"
+#include "tools/render/MidiFileWriter.h"
+#include "tools/render/RenderSummary.h"
 
 #include <filesystem>
 #include <iostream>
 #include <limits>
-#include <set>
 
 namespace
 {
@@ -65,65 +66,6 @@ namespace
 
         return {};
     }
-
-    juce::String eventLine (const Renderer::Event& event)
-    {
-        juce::String line (event.samplePosition);
-
-        for (int i = 0; i < event.message.getRawDataSize(); ++i)
-            line << " " << juce::String::toHexString ((int) event.message.getRawData()[i]).paddedLeft ('0', 2);
-
-        return line;
-    }
-
-    bool writeMidiFile (const std::vector<Renderer::Event>& events, double sampleRate, const juce::File& file)
-    {
-        // 960 ticks per quarter at 120 bpm: 1920 ticks per second.
-        constexpr int ticksPerQuarter = 960;
-        constexpr double ticksPerSecond = ticksPerQuarter * 2.0;
-
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-
-        for (const auto& event : events)
-            track.addEvent (event.message, (double) event.samplePosition / sampleRate * ticksPerSecond);
-
-        track.updateMatchedPairs();
-
-        juce::MidiFile midiFile;
-        midiFile.setTicksPerQuarterNote (ticksPerQuarter);
-        midiFile.addTrack (track);
-
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && midiFile.writeTo (stream) && (stream.flush(), stream.getStatus().wasOk());
-    }
-
-    void printSummary (const std::vector<Renderer::Event>& events, const Renderer& renderer, double sampleRate)
-    {
-        int notes = 0;
-        std::set<int> pitches;
-
-        for (const auto& event : events)
-        {
-            if (event.message.isNoteOn())
-            {
-                ++notes;
-                pitches.insert (event.message.getNoteNumber());
-            }
-        }
-
-        juce::StringArray names;
-
-        for (auto pitch : pitches)
-            names.add (juce::MidiMessage::getMidiNoteName (pitch, true, true, 3));
-
-        std::cout << "notes: " << notes << "\n"
-                  << "pitches used: " << (names.isEmpty() ? juce::String ("none") : names.joinIntoString (" ")) << "\n"
-                  << "duration: " << juce::String ((double) renderer.getNumSamplesRendered() / sampleRate, 3)
-                  << " s (" << renderer.getNumBlocksRendered() << " blocks, "
-                  << renderer.getNumSamplesRendered() << " samples)\n";
-    }
 }
 
 int main (int argc, char* argv[])
@@ -180,18 +122,23 @@ int main (int argc, char* argv[])
 
     if (options.printEvents)
     {
-        juce::String out;
-        out.preallocateBytes ((size_t) events.size() * 16);
+        EventLineWriter::write (events, std::cout);
 
-        for (const auto& event : events)
-            out << eventLine (event) << "\n";
-
-        std::cout << out;
+        if (! std::cout.flush())
+            return fail ("cannot write the events to the standard output");
     }
 
     if (options.midiPath.isNotEmpty())
-        if (! writeMidiFile (events, options.sampleRate, juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath)))
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+
+        if (! stream.openedOk()
+            || ! MidiFileWriter::write (events, options.sampleRate, stream)
+            || (stream.flush(), stream.getStatus().failed()))
             return fail ("cannot write MIDI file '" + options.midiPath + "'");
+    }
 
     if (options.saveStatePath.isNotEmpty())
     {
@@ -203,7 +150,7 @@ int main (int argc, char* argv[])
     }
 
     if (! options.printEvents)
-        printSummary (events, renderer, options.sampleRate);
+        RenderSummary::write (events, renderer, options.sampleRate, std::cout);
 
     return 0;
 }
