@@ -25,6 +25,7 @@ namespace
 
         std::ofstream nullSink ("/dev/null");
         const juce::TemporaryFile midiFile (".mid");
+        const auto midiPath = midiFile.getFile().getFullPathName().toStdString();
         size_t numEvents = 0;
 
         for (auto _ : state)
@@ -44,8 +45,7 @@ namespace
             }
             else
             {
-                midiFile.getFile().deleteFile();
-                juce::FileOutputStream stream (midiFile.getFile());
+                std::ofstream stream (midiPath, std::ios::binary | std::ios::trunc);
                 MidiFileWriter::write (events, options.sampleRate, stream);
             }
         }

@@ -38,7 +38,7 @@ juce::int64 MidiFileWriter::tickFor (juce::int64 samplePosition, double sampleRa
     return (juce::int64) std::llrint ((double) samplePosition / sampleRate * ticksPerSecond);
 }
 
-bool MidiFileWriter::write (const std::vector<Renderer::Event>& events, double sampleRate, juce::OutputStream& out)
+bool MidiFileWriter::write (const std::vector<Renderer::Event>& events, double sampleRate, std::ostream& out)
 {
     std::string track;
     track.reserve (events.size() * 4 + 16);
@@ -96,6 +96,7 @@ bool MidiFileWriter::write (const std::vector<Renderer::Event>& events, double s
     header += "MTrk";
     appendBigEndian (header, (juce::uint32) track.size(), 4);
 
-    return out.write (header.data(), header.size())
-        && out.write (track.data(), track.size());
+    out.write (header.data(), (std::streamsize) header.size());
+    out.write (track.data(), (std::streamsize) track.size());
+    return out.good();
 }

@@ -2,6 +2,7 @@
 
 #include "tools/render/Renderer.h"
 
+#include <ostream>
 #include <vector>
 
 /**
@@ -23,5 +24,5 @@ public:
     static juce::int64 tickFor (juce::int64 samplePosition, double sampleRate);
 
     /** Writes the whole file; returns false if the stream refused a write. */
-    static bool write (const std::vector<Renderer::Event>& events, double sampleRate, juce::OutputStream& out);
+    static bool write (const std::vector<Renderer::Event>& events, double sampleRate, std::ostream& out);
 };

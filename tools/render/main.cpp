@@ -6,6 +6,7 @@
 #include "tools/render/RenderSummary.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 
@@ -130,13 +131,14 @@ int main (int argc, char* argv[])
 
     if (options.midiPath.isNotEmpty())
     {
+        // Opened for writing over what is there rather than deleted first,
+        // so that a path such as /dev/stdout stays what it is.
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
+        std::ofstream stream (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
 
-        if (! stream.openedOk()
+        if (! stream.is_open()
             || ! MidiFileWriter::write (events, options.sampleRate, stream)
-            || (stream.flush(), stream.getStatus().failed()))
+            || ! stream.flush())
             return fail ("cannot write MIDI file '" + options.midiPath + "'");
     }
 
