@@ -1,5 +1,6 @@
 #include "tools/render/RenderOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -140,9 +141,10 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
 
             if (! assignment.containsChar ('=')) return malformed();
             setting.id = assignment.upToFirstOccurrenceOf ("=", false, false);
-            const auto number = parseNumber (assignment.fromFirstOccurrenceOf ("=", false, false));
+            setting.valueText = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+            const auto number = parseNumber (setting.valueText);
             if (setting.id.isEmpty() || ! number) return malformed();
-            setting.value = (float) *number;
+            setting.value = *number;
             settings.push_back (setting);
         }
         else if (flag == "--state")        statePath = value;
@@ -153,7 +155,9 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
     if (seconds && blocks)
         return juce::String ("give either --seconds or --blocks, not both");
 
-    if (seconds && ! hostBlocks.empty() && std::all_of (hostBlocks.begin(), hostBlocks.end(), [] (int n) { return n == 0; }))
+    // Without --blocks the run lasts until a length in seconds (given, or the
+    // default) is reached, which empty buffers never do.
+    if (! blocks && ! hostBlocks.empty() && std::all_of (hostBlocks.begin(), hostBlocks.end(), [] (int n) { return n == 0; }))
         return juce::String ("--seconds needs a non-zero length in --host-blocks");
 
     return {};

@@ -10,7 +10,8 @@
 
     parse() never exits: it returns an error message naming the offending
     flag or value, which the caller prints as one line before exiting with
-    status 2. Parameter IDs are checked later, against a real processor.
+    status 2. Parameter IDs and values are checked later, against a real
+    processor.
 */
 class RenderOptions
 {
@@ -19,7 +20,8 @@ public:
     {
         int block = 0;              // applied just before this block (0 = before the first)
         juce::String id;
-        float value = 0.0f;         // plain value, as the parameter shows it
+        double value = 0.0;         // plain value, as the parameter shows it, not yet checked against its range
+        juce::String valueText;     // the value as given, for messages
         juce::String flag;          // the argument it came from, for messages
     };
 

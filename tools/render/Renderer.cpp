@@ -23,13 +23,45 @@ Renderer::Renderer (SorvadineAudioProcessor& processorToRun, const RenderOptions
 {
 }
 
-std::optional<juce::String> Renderer::checkParameterIds() const
+std::optional<juce::String> Renderer::checkSettings() const
 {
     for (const auto& setting : options.settings)
-        if (processor.parameters.getParameter (setting.id) == nullptr)
+    {
+        const auto* parameter = processor.parameters.getParameter (setting.id);
+
+        if (parameter == nullptr)
             return "unknown parameter ID '" + setting.id + "' in " + setting.flag;
 
+        // The parameter would clamp or snap any other value without a word;
+        // a value the user typed is either taken as it is or refused.
+        const auto range = plainRange (*parameter);
+        const auto rangeText = juce::String (range.getStart()) + ".." + juce::String (range.getEnd());
+        const auto interval = (double) parameter->getNormalisableRange().interval;
+        const auto problem = [&] (const juce::String& what)
+        {
+            return "value " + setting.valueText + " for " + setting.id + " in '" + setting.flag + "' " + what;
+        };
+
+        if (parameter->isBoolean() && setting.value != range.getStart() && setting.value != range.getEnd())
+            return problem ("is not " + juce::String (range.getStart()) + " or " + juce::String (range.getEnd()));
+
+        if (setting.value < range.getStart() || setting.value > range.getEnd())
+            return problem ("is outside " + rangeText);
+
+        if (interval > 0.0 && std::fmod (setting.value - range.getStart(), interval) != 0.0)
+            return problem ((interval == 1.0 ? juce::String ("is not a whole number in ")
+                                             : "is not a step of " + juce::String (interval) + " in ") + rangeText);
+    }
+
     return {};
+}
+
+juce::Range<float> Renderer::plainRange (const juce::RangedAudioParameter& parameter)
+{
+    // What the mapping reaches from 0 and from 1, not the declared start and
+    // end: the scaled parameters ignore their declared start, so the velocity
+    // bounds declared as 1..127 really hold 0..127.
+    return { parameter.convertFrom0to1 (0.0f), parameter.convertFrom0to1 (1.0f) };
 }
 
 void Renderer::setPlainValue (juce::RangedAudioParameter& parameter, float plainValue)
@@ -42,7 +74,7 @@ void Renderer::applySettingsFor (int block)
 {
     for (const auto& setting : options.settings)
         if (setting.block == block)
-            setPlainValue (*processor.parameters.getParameter (setting.id), setting.value);
+            setPlainValue (*processor.parameters.getParameter (setting.id), (float) setting.value);
 }
 
 int Renderer::hostBlockLength (int block) const

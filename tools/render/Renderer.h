@@ -21,8 +21,8 @@ public:
 
     Renderer (SorvadineAudioProcessor& processorToRun, const RenderOptions& optionsToUse);
 
-    /** Checks every parameter ID given on the command line; returns an error message, or nothing. */
-    std::optional<juce::String> checkParameterIds() const;
+    /** Checks every parameter ID and value given on the command line; returns an error message, or nothing. */
+    std::optional<juce::String> checkSettings() const;
 
     /** Renders the whole run; returns the events in the order of the buffers. */
     std::vector<Event> run();
@@ -32,6 +32,9 @@ public:
 
     /** Sets a parameter from its plain value the way a host does. */
     static void setPlainValue (juce::RangedAudioParameter& parameter, float plainValue);
+
+    /** The lowest and highest plain values the parameter can take. */
+    static juce::Range<float> plainRange (const juce::RangedAudioParameter& parameter);
 
 private:
     class TransportPlayHead;

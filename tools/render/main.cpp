@@ -1,11 +1,14 @@
 // sorvadine-render: runs the plug-in's processor offline so that anyone can
 // hear and check what it generates without a host.
 
-#include "tools/render/Renderer.h"
+#include "tools/render/EventLineWriter.h"
+#include "tools/render/MidiFileWriter.h"
+#include "tools/render/RenderSummary.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
-#include <set>
 
 namespace
 {
@@ -17,8 +20,8 @@ namespace
 
     juce::String formatRange (const juce::RangedAudioParameter& parameter)
     {
-        const auto& range = parameter.getNormalisableRange();
-        return juce::String (range.start) + ".." + juce::String (range.end);
+        const auto range = Renderer::plainRange (parameter);
+        return juce::String (range.getStart()) + ".." + juce::String (range.getEnd());
     }
 
     void listParameters (SorvadineAudioProcessor& processor)
@@ -31,63 +34,38 @@ namespace
                           << juce::String (parameter->convertFrom0to1 (parameter->getDefaultValue())) << "\n";
     }
 
-    juce::String eventLine (const Renderer::Event& event)
+    /** Reads a saved state file, never more than a saved state could hold. */
+    std::optional<juce::String> readStateFile (const juce::String& path, juce::MemoryBlock& state)
     {
-        juce::String line (event.samplePosition);
+        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        constexpr juce::int64 largestState = 1 << 20;    // a saved state is a couple of kilobytes
 
-        for (int i = 0; i < event.message.getRawDataSize(); ++i)
-            line << " " << juce::String::toHexString ((int) event.message.getRawData()[i]).paddedLeft ('0', 2);
+        // A device or a pipe reports no size and may never end: only a
+        // regular file is read, and even that only up to the limit, since
+        // what a size promises is not always what a read delivers.
+        std::error_code error;
+        const auto type = std::filesystem::status (file.getFullPathName().toStdString(), error).type();
 
-        return line;
-    }
+        if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none)
+            return "cannot read state file '" + path + "'";
 
-    bool writeMidiFile (const std::vector<Renderer::Event>& events, double sampleRate, const juce::File& file)
-    {
-        // 960 ticks per quarter at 120 bpm: 1920 ticks per second.
-        constexpr int ticksPerQuarter = 960;
-        constexpr double ticksPerSecond = ticksPerQuarter * 2.0;
+        if (type != std::filesystem::file_type::regular)
+            return "'" + path + "' is not a regular file";
 
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+        juce::FileInputStream stream (file);
 
-        for (const auto& event : events)
-            track.addEvent (event.message, (double) event.samplePosition / sampleRate * ticksPerSecond);
+        if (! stream.openedOk())
+            return "cannot read state file '" + path + "'";
 
-        track.updateMatchedPairs();
+        stream.readIntoMemoryBlock (state, (ssize_t) largestState + 1);
 
-        juce::MidiFile midiFile;
-        midiFile.setTicksPerQuarterNote (ticksPerQuarter);
-        midiFile.addTrack (track);
+        if ((juce::int64) state.getSize() > largestState)
+            return "'" + path + "' is too large to be a saved Sorvadine state";
 
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && midiFile.writeTo (stream) && (stream.flush(), stream.getStatus().wasOk());
-    }
+        if (stream.getStatus().failed())
+            return "cannot read state file '" + path + "'";
 
-    void printSummary (const std::vector<Renderer::Event>& events, const Renderer& renderer, double sampleRate)
-    {
-        int notes = 0;
-        std::set<int> pitches;
-
-        for (const auto& event : events)
-        {
-            if (event.message.isNoteOn())
-            {
-                ++notes;
-                pitches.insert (event.message.getNoteNumber());
-            }
-        }
-
-        juce::StringArray names;
-
-        for (auto pitch : pitches)
-            names.add (juce::MidiMessage::getMidiNoteName (pitch, true, true, 3));
-
-        std::cout << "notes: " << notes << "\n"
-                  << "pitches used: " << (names.isEmpty() ? juce::String ("none") : names.joinIntoString (" ")) << "\n"
-                  << "duration: " << juce::String ((double) renderer.getNumSamplesRendered() / sampleRate, 3)
-                  << " s (" << renderer.getNumBlocksRendered() << " blocks, "
-                  << renderer.getNumSamplesRendered() << " samples)\n";
+        return {};
     }
 }
 
@@ -116,7 +94,7 @@ int main (int argc, char* argv[])
     SorvadineAudioProcessor processor;
     Renderer renderer (processor, options);
 
-    if (const auto error = renderer.checkParameterIds())
+    if (const auto error = renderer.checkSettings())
         return fail (*error);
 
     if (options.listParams)
@@ -127,15 +105,10 @@ int main (int argc, char* argv[])
 
     if (options.statePath.isNotEmpty())
     {
-        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath));
         juce::MemoryBlock state;
-        constexpr juce::int64 largestState = 1 << 20;    // a saved state is a couple of kilobytes
 
-        if (file.existsAsFile() && file.getSize() > largestState)
-            return fail ("'" + options.statePath + "' is too large to be a saved Sorvadine state");
-
-        if (! file.existsAsFile() || ! file.loadFileAsData (state))
-            return fail ("cannot read state file '" + options.statePath + "'");
+        if (const auto error = readStateFile (options.statePath, state))
+            return fail (*error);
 
         // The processor silently ignores a state it cannot read, as hosts
         // expect; here the user asked for this file, so say so and stop.
@@ -150,18 +123,24 @@ int main (int argc, char* argv[])
 
     if (options.printEvents)
     {
-        juce::String out;
-        out.preallocateBytes ((size_t) events.size() * 16);
+        EventLineWriter::write (events, std::cout);
 
-        for (const auto& event : events)
-            out << eventLine (event) << "\n";
-
-        std::cout << out;
+        if (! std::cout.flush())
+            return fail ("cannot write the events to the standard output");
     }
 
     if (options.midiPath.isNotEmpty())
-        if (! writeMidiFile (events, options.sampleRate, juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath)))
+    {
+        // Opened for writing over what is there rather than deleted first,
+        // so that a path such as /dev/stdout stays what it is.
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath);
+        std::ofstream stream (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+
+        if (! stream.is_open()
+            || ! MidiFileWriter::write (events, options.sampleRate, stream)
+            || ! stream.flush())
             return fail ("cannot write MIDI file '" + options.midiPath + "'");
+    }
 
     if (options.saveStatePath.isNotEmpty())
     {
@@ -173,7 +152,7 @@ int main (int argc, char* argv[])
     }
 
     if (! options.printEvents)
-        printSummary (events, renderer, options.sampleRate);
+        RenderSummary::write (events, renderer, options.sampleRate, std::cout);
 
     return 0;
 }

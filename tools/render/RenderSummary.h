@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tools/render/Renderer.h"
+
+#include <ostream>
+#include <vector>
+
+/**
+    The few lines printed when no events are asked for: how many notes,
+    which pitches, and how much was rendered.
+*/
+class RenderSummary
+{
+public:
+    static void write (const std::vector<Renderer::Event>& events, const Renderer& renderer,
+                       double sampleRate, std::ostream& out);
+};
