@@ -224,3 +224,51 @@ cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" \
 cmake --build "$BUILD" -j "$JOBS" >"$OUT/build.log" 2>&1 \
     || die "the Windows build failed (see $OUT/build.log)"
 step_end
+
+# Packaging ------------------------------------------------------------------
+
+step_start "packaging"
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
+[ -n "$VERSION" ] || die "no project version in $BUILD/CMakeCache.txt"
+ARTEFACTS="$BUILD/Sorvadine_artefacts/Release"
+VST3="$ARTEFACTS/VST3/Sorvadine.vst3"
+LV2="$ARTEFACTS/LV2/Sorvadine.lv2"
+for f in "$VST3/Contents/x86_64-win/Sorvadine.vst3" "$ARTEFACTS/Standalone/Sorvadine.exe" \
+         "$LV2/libSorvadine.dll" "$LV2/manifest.ttl" \
+         "$BUILD/sorvadine-render.exe"; do
+    [ -f "$f" ] || die "the Windows build left no $f"
+done
+
+STAGE="$OUT/stage"
+rm -rf "$STAGE" "$PACKAGES"
+mkdir -p "$STAGE" "$PACKAGES"
+cp -R "$VST3" "$LV2" "$STAGE/"
+cp "$ARTEFACTS/Standalone/Sorvadine.exe" "$BUILD/sorvadine-render.exe" "$STAGE/"
+# Notepad before Windows 10 shows LF-only text on one line.
+sed -e "s/@VERSION@/$VERSION/g" -e 's/$/\r/' "$ROOT/packaging/windows/README.txt" >"$STAGE/README.txt"
+# Symbols are of no use to a musician and triple the size.
+$TRIPLE-strip --strip-unneeded "$STAGE/Sorvadine.exe" "$STAGE/sorvadine-render.exe" \
+    "$STAGE/Sorvadine.vst3/Contents/x86_64-win/Sorvadine.vst3" "$STAGE/Sorvadine.lv2/libSorvadine.dll" \
+    || die "stripping the Windows binaries failed"
+
+ZIP="$PACKAGES/Sorvadine-$VERSION-win64.zip"
+(cd "$STAGE" && zip -q -r -X -9 "$ZIP" Sorvadine.vst3 Sorvadine.lv2 Sorvadine.exe sorvadine-render.exe README.txt) \
+    || die "making $ZIP failed"
+step_end
+
+if command -v makensis >/dev/null 2>&1; then
+    step_start "installer"
+    SETUP="$PACKAGES/Sorvadine-$VERSION-win64-setup.exe"
+    makensis -V2 -DVERSION="$VERSION" -DSTAGE="$STAGE" -DOUTFILE="$SETUP" \
+        "$ROOT/packaging/windows/Sorvadine.nsi" >"$OUT/makensis.log" 2>&1 \
+        || die "makensis failed (see $OUT/makensis.log)"
+    step_end
+else
+    die "makensis is missing (run without --no-apt)"
+fi
+
+echo "== done"
+printf '%s' "$TIMES"
+for f in "$PACKAGES"/*; do
+    echo "$(basename "$f"): $(stat -c %s "$f") bytes"
+done
