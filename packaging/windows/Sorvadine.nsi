@@ -7,7 +7,9 @@
 ; Program Files, and an uninstaller is registered. "/S" installs and
 ; uninstalls without a window.
 
-Unicode true
+; A 64-bit installer: the plug-in is 64-bit only anyway, and a 64-bit
+; Wine prefix (Debian's wine64 alone) can run it to test it.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !include "x64.nsh"
