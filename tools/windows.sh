@@ -40,6 +40,10 @@ step_end() {
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
+# A run that stops half-way must not leave an older run's packages behind
+# to be mistaken for its own.
+rm -rf "$PACKAGES"
+
 # Tools ----------------------------------------------------------------------
 
 if [ "$INSTALL" = 1 ]; then
