@@ -78,3 +78,7 @@ target_link_libraries (Sorvadine
 # The library is linked into programs of our own, not only into the
 # format wrappers.
 set_target_properties (Sorvadine PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+if (WIN32)
+    include (Windows)
+endif()

@@ -1,0 +1,278 @@
+#!/bin/sh
+# Cross-builds the Windows (x86_64) release on Debian 12 and packages it.
+#
+#   tools/windows.sh            install tools, build dependencies, build, package
+#   tools/windows.sh --no-apt   skip the apt-get install step
+#
+# Everything goes into build-windows/: the MinGW libpng and libjpeg (built
+# once from Debian's own source packages and kept), the CMake build, a
+# private Wine prefix and packages/ with the zip and the installer.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT="$ROOT/build-windows"
+DEPS="$OUT/deps"
+PREFIX="$DEPS/prefix"
+BUILD="$OUT/build"
+PACKAGES="$OUT/packages"
+TRIPLE=x86_64-w64-mingw32
+JOBS=${JOBS:-2}
+
+INSTALL=1
+for arg in "$@"; do
+    case "$arg" in
+        --no-apt) INSTALL=0 ;;
+        *) echo "windows.sh: unknown option $arg" >&2; exit 2 ;;
+    esac
+done
+
+die() { echo "windows.sh: $*" >&2; exit 1; }
+
+# Each step's time goes to the log and, at the end, to the summary.
+TIMES=""
+step_start() { STEP_NAME=$1; STEP_T0=$(date +%s); echo "== $1"; }
+step_end() {
+    t=$(( $(date +%s) - STEP_T0 ))
+    TIMES="$TIMES$STEP_NAME: ${t}s
+"
+}
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+
+# A run that stops half-way must not leave an older run's packages behind
+# to be mistaken for its own.
+rm -rf "$PACKAGES"
+
+# Tools ----------------------------------------------------------------------
+
+if [ "$INSTALL" = 1 ]; then
+    step_start "apt-get install"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq || die "apt-get update failed"
+    $SUDO apt-get install -y -qq --no-install-recommends \
+        build-essential cmake pkg-config ccache juce-modules-source \
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+        binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
+        wine wine64 nsis zip dpkg-dev file >/dev/null \
+        || die "apt-get install failed"
+    step_end
+fi
+
+for tool in $TRIPLE-g++-posix $TRIPLE-gcc-posix $TRIPLE-windres wine cmake zip apt-get dpkg-source; do
+    command -v "$tool" >/dev/null 2>&1 || die "$tool is missing (run without --no-apt)"
+done
+[ -f "/usr/$TRIPLE/lib/libz.a" ] || die "the MinGW zlib is missing (libz-mingw-w64-dev)"
+
+LAUNCHER=""
+if command -v ccache >/dev/null 2>&1; then
+    LAUNCHER="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+fi
+
+# Dependencies ---------------------------------------------------------------
+#
+# Debian's JUCE uses the system libpng and libjpeg instead of its own copies,
+# and Debian has no MinGW build of either, so both are built static from the
+# source packages that this machine's apt would install. The deb-src
+# entries are derived from the machine's own deb entries into a private apt
+# configuration, so neither the system's sources nor its package lists change.
+
+APTDIR="$DEPS/apt"
+
+# apt_private apt-get|apt-cache ARGS...
+apt_private() {
+    aptTool=$1; shift
+    "$aptTool" -q \
+        -o Dir::Etc::sourcelist="$APTDIR/sources.list" \
+        -o Dir::Etc::sourceparts="$APTDIR/sources.list.d" \
+        -o Dir::State::Lists="$APTDIR/lists" \
+        -o Dir::Cache::pkgcache="" -o Dir::Cache::srcpkgcache="" \
+        -o APT::Sandbox::User=root \
+        "$@"
+}
+
+derive_sources() {
+    rm -rf "$APTDIR"
+    mkdir -p "$APTDIR/sources.list.d" "$APTDIR/lists/partial"
+    : >"$APTDIR/sources.list"
+    # One-line format: every "deb" line also as "deb-src".
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$APTDIR/sources.list"
+    done
+    # deb822 format: every stanza whose types include "deb" also as deb-src.
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk '
+            BEGIN { RS = ""; ORS = "\n\n"; FS = "\n" }
+            {
+                out = ""; isDeb = 0
+                for (i = 1; i <= NF; ++i) {
+                    line = $i
+                    if (line ~ /^[[:space:]]*#/) continue
+                    if (line ~ /^Types:/) {
+                        if (line ~ /[[:space:]]deb([[:space:]]|$)/) isDeb = 1
+                        line = "Types: deb-src"
+                    }
+                    if (line ~ /^Enabled:[[:space:]]*no/) isDeb = 0
+                    out = out line "\n"
+                }
+                if (isDeb) printf "%s\n", out
+            }' "$f" >"$APTDIR/sources.list.d/$(basename "$f")"
+    done
+    [ -s "$APTDIR/sources.list" ] || grep -q . "$APTDIR"/sources.list.d/* 2>/dev/null \
+        || die "no deb entries in this machine's apt configuration to derive deb-src entries from"
+}
+
+fetch_source() {
+    srcpkg=$1
+    dest=$2
+    rm -rf "$dest"
+    mkdir -p "$dest"
+    # The newest version apt offers first; when the archive no longer holds
+    # its files (a security update replaced by a newer one, or a mirror that
+    # lags behind its index), the next one apt offers.
+    versions=$(apt_private apt-cache showsrc "$srcpkg" 2>/dev/null \
+        | sed -n 's/^Version:[[:space:]]*//p' | sort -u -r -V)
+    [ -n "$versions" ] || die "apt offers no source package $srcpkg (see $DEPS/apt-update.log)"
+    : >"$dest.log"
+    fetched=""
+    for v in $versions; do
+        rm -rf "$dest" && mkdir -p "$dest"
+        if (cd "$dest" && apt_private apt-get source "$srcpkg=$v" >>"$dest.log" 2>&1); then
+            fetched=$v
+            break
+        fi
+    done
+    [ -n "$fetched" ] || die "apt-get source $srcpkg failed for every version apt offers (see $dest.log)"
+    echo "   $srcpkg $fetched"
+    SRCDIR=$(find "$dest" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    [ -n "$SRCDIR" ] || die "apt-get source $srcpkg unpacked nothing (see $dest.log)"
+}
+
+cmake_dep() {
+    name=$1; src=$2; shift 2
+    cmake -S "$src" -B "$DEPS/build-$name" -G "Unix Makefiles" \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+        -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+        $LAUNCHER "$@" >"$DEPS/build-$name.log" 2>&1 \
+        && cmake --build "$DEPS/build-$name" -j "$JOBS" >>"$DEPS/build-$name.log" 2>&1 \
+        && cmake --install "$DEPS/build-$name" >>"$DEPS/build-$name.log" 2>&1 \
+        || die "building the MinGW $name failed (see $DEPS/build-$name.log)"
+}
+
+build_deps() {
+    rm -rf "$DEPS"
+    mkdir -p "$DEPS"
+    derive_sources
+    apt_private apt-get update >"$DEPS/apt-update.log" 2>&1 \
+        || die "apt-get update with the derived deb-src entries failed (see $DEPS/apt-update.log)"
+
+    # libjpeg: Debian 12's libjpeg is libjpeg-turbo. Its SIMD code needs
+    # nasm and is not needed for the editor's few images.
+    fetch_source libjpeg-turbo "$DEPS/src-jpeg"
+    JPEGSRC=$SRCDIR
+    # jconfig.h leaves out its "typedef unsigned char boolean" once windows.h
+    # is in (rpcndr.h has the same one, at global scope). JUCE includes
+    # jpeglib.h inside a namespace of its own after windows.h, and needs the
+    # type there, so the typedef is made unconditional: the same type, so the
+    # library and its users still agree on every struct.
+    jconfigIn="$JPEGSRC/win/jconfig.h.in"
+    [ -f "$jconfigIn" ] || die "$jconfigIn is missing: not the libjpeg-turbo layout this script knows"
+    sed -i '/^#ifndef __RPCNDR_H__/{N;N;s/^#ifndef __RPCNDR_H__[^\n]*\n\(typedef unsigned char boolean;\)\n#endif/\1/}' "$jconfigIn"
+    if grep -q __RPCNDR_H__ "$jconfigIn"; then
+        die "could not make the boolean typedef in $jconfigIn unconditional"
+    fi
+    cmake_dep jpeg "$JPEGSRC" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+        -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
+    # JUCE defines JPEG_INTERNALS, so jpeglib.h pulls in jpegint.h too.
+    cp "$JPEGSRC/jpegint.h" "$PREFIX/include/" || die "jpegint.h is missing from $JPEGSRC"
+
+    fetch_source libpng1.6 "$DEPS/src-png"
+    PNGSRC=$SRCDIR
+    cmake_dep png "$PNGSRC" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+        -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON \
+        -DZLIB_INCLUDE_DIR="/usr/$TRIPLE/include" -DZLIB_LIBRARY="/usr/$TRIPLE/lib/libz.a"
+
+    for f in include/jpeglib.h include/jpegint.h include/png.h lib/libjpeg.a; do
+        [ -f "$PREFIX/$f" ] || die "the dependency build left no $PREFIX/$f"
+    done
+    ls "$PREFIX"/lib/libpng*.a >/dev/null 2>&1 || die "the dependency build left no libpng*.a"
+    date >"$DEPS/done"
+}
+
+if [ -f "$DEPS/done" ]; then
+    echo "== MinGW libpng and libjpeg: already built in $DEPS"
+else
+    step_start "dependencies (libjpeg, libpng)"
+    build_deps
+    step_end
+fi
+
+# Cross-build ----------------------------------------------------------------
+
+export WINEPREFIX="$BUILD/wineprefix"
+export WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+
+step_start "cross-build"
+cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DSORVADINE_WINDOWS_DEPS="$PREFIX" \
+    -DSORVADINE_BUILD_TESTS=OFF -DSORVADINE_BUILD_BENCH=OFF \
+    $LAUNCHER >"$OUT/configure.log" 2>&1 \
+    || die "configuring the Windows build failed (see $OUT/configure.log)"
+cmake --build "$BUILD" -j "$JOBS" >"$OUT/build.log" 2>&1 \
+    || die "the Windows build failed (see $OUT/build.log)"
+step_end
+
+# Packaging ------------------------------------------------------------------
+
+step_start "packaging"
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
+[ -n "$VERSION" ] || die "no project version in $BUILD/CMakeCache.txt"
+ARTEFACTS="$BUILD/Sorvadine_artefacts/Release"
+VST3="$ARTEFACTS/VST3/Sorvadine.vst3"
+LV2="$ARTEFACTS/LV2/Sorvadine.lv2"
+for f in "$VST3/Contents/x86_64-win/Sorvadine.vst3" "$ARTEFACTS/Standalone/Sorvadine.exe" \
+         "$LV2/libSorvadine.dll" "$LV2/manifest.ttl" \
+         "$BUILD/sorvadine-render.exe"; do
+    [ -f "$f" ] || die "the Windows build left no $f"
+done
+
+STAGE="$OUT/stage"
+rm -rf "$STAGE" "$PACKAGES"
+mkdir -p "$STAGE" "$PACKAGES"
+cp -R "$VST3" "$LV2" "$STAGE/"
+cp "$ARTEFACTS/Standalone/Sorvadine.exe" "$BUILD/sorvadine-render.exe" "$STAGE/"
+# Notepad before Windows 10 shows LF-only text on one line.
+sed -e "s/@VERSION@/$VERSION/g" -e 's/$/\r/' "$ROOT/packaging/windows/README.txt" >"$STAGE/README.txt"
+# Symbols are of no use to a musician and triple the size.
+$TRIPLE-strip --strip-unneeded "$STAGE/Sorvadine.exe" "$STAGE/sorvadine-render.exe" \
+    "$STAGE/Sorvadine.vst3/Contents/x86_64-win/Sorvadine.vst3" "$STAGE/Sorvadine.lv2/libSorvadine.dll" \
+    || die "stripping the Windows binaries failed"
+
+ZIP="$PACKAGES/Sorvadine-$VERSION-win64.zip"
+(cd "$STAGE" && zip -q -r -X -9 "$ZIP" Sorvadine.vst3 Sorvadine.lv2 Sorvadine.exe sorvadine-render.exe README.txt) \
+    || die "making $ZIP failed"
+step_end
+
+if command -v makensis >/dev/null 2>&1; then
+    step_start "installer"
+    SETUP="$PACKAGES/Sorvadine-$VERSION-win64-setup.exe"
+    makensis -V2 -DVERSION="$VERSION" -DSTAGE="$STAGE" -DOUTFILE="$SETUP" \
+        "$ROOT/packaging/windows/Sorvadine.nsi" >"$OUT/makensis.log" 2>&1 \
+        || die "makensis failed (see $OUT/makensis.log)"
+    step_end
+else
+    die "makensis is missing (run without --no-apt)"
+fi
+
+echo "== done"
+printf '%s' "$TIMES"
+for f in "$PACKAGES"/*; do
+    echo "$(basename "$f"): $(stat -c %s "$f") bytes"
+done
