@@ -37,11 +37,20 @@ add_custom_command (TARGET Sorvadine_LV2 POST_BUILD
 target_sources (Sorvadine PRIVATE
     engine/PluginProcessor.cpp
     engine/Sequencer.cpp
-    engine/NoteQuantiser.cpp)
-
-if (EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EditorSources.cmake")
-    include (EditorSources)
-endif()
+    engine/NoteQuantiser.cpp
+    editor/PluginEditor.cpp
+    editor/guiBounds.cpp
+    editor/panelArtwork.cpp
+    editor/lettering.cpp
+    editor/glyphOutlines.cpp
+    editor/keyboard.cpp
+    editor/noteSelector.cpp
+    editor/generationSeed.cpp
+    editor/knobDrawing.cpp
+    editor/notesPerSecondSlider.cpp
+    editor/noteLengthSlider.cpp
+    editor/velocityLowerBound.cpp
+    editor/velocityUpperBound.cpp)
 
 # Settings that change what the framework's headers declare are PUBLIC so
 # that every consumer of the library sees the same definitions.

@@ -1,9 +1,6 @@
 #include "engine/PluginProcessor.h"
 
-#if __has_include("editor/PluginEditor.h")
- #include "editor/PluginEditor.h"
- #define SORVADINE_HAS_EDITOR 1
-#endif
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -198,11 +195,7 @@ bool SorvadineAudioProcessor::isMidiEffect() const           { return true; }
 
 juce::AudioProcessorEditor* SorvadineAudioProcessor::createEditor()
 {
-   #if SORVADINE_HAS_EDITOR
     return new SorvadineAudioProcessorEditor (*this);
-   #else
-    return new juce::GenericAudioProcessorEditor (*this);
-   #endif
 }
 
 bool SorvadineAudioProcessor::hasEditor() const { return true; }
