@@ -109,10 +109,10 @@ const juce::String SorvadineAudioProcessor::getName() const
     return "Sorvadine";
 }
 
-void SorvadineAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void SorvadineAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // Pending note-offs survive a new prepare: the notes are still sounding.
-    sequencer.prepare ((int) sampleRate, samplesPerBlock);
+    sequencer.prepare ((int) sampleRate);
 }
 
 void SorvadineAudioProcessor::releaseResources()

@@ -19,10 +19,9 @@ Sequencer::Sequencer (juce::AudioProcessorValueTreeState& tree)
     velocityEngine.seed (velocitySeed);
 }
 
-void Sequencer::prepare (int newSampleRate, int newBlockSize) noexcept
+void Sequencer::prepare (int newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    blockSize = newBlockSize;
 }
 
 void Sequencer::applySeedIfChanged() noexcept
