@@ -50,14 +50,20 @@ namespace
     // text is UTF-8: anything else is refused before it is parsed.
     bool isSafeToParse (const void* data, int sizeInBytes)
     {
-        if (sizeInBytes <= 8)
+        // The block that copyXmlToBinary writes: a 32-bit magic number, the
+        // text's 32-bit length, then the text.
+        constexpr int lengthOffset = 4;
+        constexpr int textOffset = 8;
+
+        if (sizeInBytes <= textOffset)
             return true;    // too short to hold any text
 
-        // The text that getXmlFromBinary takes: after the magic number and
-        // the length, as long as the length says and the block allows.
+        // The text that getXmlFromBinary takes: as long as the length says
+        // and the block allows.
         const auto* block = static_cast<const char*> (data);
-        const auto* begin = block + 8;
-        const auto* end = begin + juce::jmax (0, juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (block + 4)));
+        const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (block + lengthOffset);
+        const auto* begin = block + textOffset;
+        const auto* end = begin + juce::jmax (0, juce::jmin (sizeInBytes - textOffset, declaredLength));
 
         static constexpr char doctype[] = "<!doctype", instruction[] = "<?";
         constexpr auto maximumMarkup = 256;
