@@ -1,7 +1,8 @@
 #include "editor/generationSeed.h"
+#include "engine/ParameterIds.h"
 
 generationSeed::generationSeed (juce::AudioProcessorValueTreeState& tree)
-    : seedParameter (tree.getParameter ("noiseGenerationSeed"))
+    : seedParameter (tree.getParameter (ParameterIds::noiseGenerationSeed))
 {
     addAndMakeVisible (seedLabel);
 

@@ -1,4 +1,5 @@
 #include "editor/guiBounds.h"
+#include "engine/ParameterIds.h"
 
 #include "editor/panelArtwork.h"
 
@@ -53,10 +54,10 @@ namespace
 
 guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
     : keySelector (keySelectorState, tree),
-      lowerLimitSelector (tree, "noteRangeLowerLimit"),
-      upperLimitSelector (tree, "noteRangeUpperLimit"),
+      lowerLimitSelector (tree, ParameterIds::noteRangeLowerLimit),
+      upperLimitSelector (tree, ParameterIds::noteRangeUpperLimit),
       seedEntry (tree),
-      notesPerSecondParameter (tree.getParameter ("notesPerSecond")),
+      notesPerSecondParameter (tree.getParameter (ParameterIds::notesPerSecond)),
       upperLimitKeyboard (upperLimitKeyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
       lowerLimitKeyboard (lowerLimitKeyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
@@ -110,11 +111,11 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
         configureReadout (*this, notesPerSecondLabel, juce::String (v));
     }
 
-    loadSaveStateValue = tree.getRawParameterValue ("loadSaveState");
+    loadSaveStateValue = tree.getRawParameterValue (ParameterIds::loadSaveState);
 
     {
         noteLengthLook = std::make_unique<noteLengthSlider>();
-        noteLengthParameter = tree.getParameter ("noteLength");
+        noteLengthParameter = tree.getParameter (ParameterIds::noteLength);
         configureKnob (noteLengthKnob, *noteLengthLook, *noteLengthParameter);
 
         noteLengthKnob.onValueChange = [this]
@@ -131,7 +132,7 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
 
     {
         velocityLowerBoundLook = std::make_unique<velocityLowerBound>();
-        velocityLowerBoundParameter = tree.getParameter ("velocityLowerBound");
+        velocityLowerBoundParameter = tree.getParameter (ParameterIds::velocityLowerBound);
         configureKnob (velocityLowerBoundKnob, *velocityLowerBoundLook, *velocityLowerBoundParameter);
 
         velocityLowerBoundKnob.onValueChange = [this]
@@ -160,7 +161,7 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
 
     {
         velocityUpperBoundLook = std::make_unique<velocityUpperBound>();
-        velocityUpperBoundParameter = tree.getParameter ("velocityUpperBound");
+        velocityUpperBoundParameter = tree.getParameter (ParameterIds::velocityUpperBound);
         configureKnob (velocityUpperBoundKnob, *velocityUpperBoundLook, *velocityUpperBoundParameter);
 
         velocityUpperBoundKnob.onValueChange = [this]
@@ -259,14 +260,14 @@ void guiBounds::buttonClicked (juce::Button* b)
     const auto name = b->getName();
 
     // At most one range keyboard is open; opening one closes the other.
-    if (name == "noteRangeLowerLimit")
+    if (name == ParameterIds::noteRangeLowerLimit)
     {
         lowerKeyboardShown = ! lowerKeyboardShown;
         lowerLimitKeyboard.setVisible (lowerKeyboardShown);
         upperKeyboardShown = false;
         upperLimitKeyboard.setVisible (false);
     }
-    else if (name == "noteRangeUpperLimit")
+    else if (name == ParameterIds::noteRangeUpperLimit)
     {
         upperKeyboardShown = ! upperKeyboardShown;
         upperLimitKeyboard.setVisible (upperKeyboardShown);

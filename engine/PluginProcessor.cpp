@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/ParameterIds.h"
 
 #include "editor/PluginEditor.h"
 
@@ -85,18 +86,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvadineAudioProcessor::cre
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (steppedParameter ("noiseGenerationSeed", 0.0f, 2048.0f, 1024.0f, true, false));
-    layout.add (scaledParameter ("notesPerSecond", 0.0f, 500.0f, 1.0f, false));
-    layout.add (scaledParameter ("noteLength", 0.0f, 10.0f, 1.0f, false));
-    layout.add (scaledParameter ("velocityUpperBound", 1.0f, 127.0f, 100.0f, true));
-    layout.add (scaledParameter ("velocityLowerBound", 1.0f, 127.0f, 100.0f, true));
-    layout.add (steppedParameter ("noteRangeUpperLimit", 1.0f, 127.0f, 84.0f, false, false));
-    layout.add (steppedParameter ("noteRangeLowerLimit", 1.0f, 127.0f, 60.0f, false, false));
+    layout.add (steppedParameter (ParameterIds::noiseGenerationSeed, 0.0f, 2048.0f, 1024.0f, true, false));
+    layout.add (scaledParameter (ParameterIds::notesPerSecond, 0.0f, 500.0f, 1.0f, false));
+    layout.add (scaledParameter (ParameterIds::noteLength, 0.0f, 10.0f, 1.0f, false));
+    layout.add (scaledParameter (ParameterIds::velocityUpperBound, 1.0f, 127.0f, 100.0f, true));
+    layout.add (scaledParameter (ParameterIds::velocityLowerBound, 1.0f, 127.0f, 100.0f, true));
+    layout.add (steppedParameter (ParameterIds::noteRangeUpperLimit, 1.0f, 127.0f, 84.0f, false, false));
+    layout.add (steppedParameter (ParameterIds::noteRangeLowerLimit, 1.0f, 127.0f, 60.0f, false, false));
 
     for (auto* id : NoteQuantiser::pitchClassIds)
         layout.add (steppedParameter (id, 0.0f, 1.0f, 0.0f, true, true));
 
-    layout.add (steppedParameter ("loadSaveState", 0.0f, 1.0f, 0.0f, true, true));
+    layout.add (steppedParameter (ParameterIds::loadSaveState, 0.0f, 1.0f, 0.0f, true, true));
 
     return layout;
 }
@@ -256,7 +257,7 @@ void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // Tell an open editor to re-read its controls; only the raw value changes,
     // so neither the host nor the value tree hears of it.
-    parameters.getRawParameterValue ("loadSaveState")->store (1.0f);
+    parameters.getRawParameterValue (ParameterIds::loadSaveState)->store (1.0f);
 
     // The editor picks the state up when it paints, but nothing else asks
     // an open window to paint (a compositing desktop sends no expose), so

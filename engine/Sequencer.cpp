@@ -1,14 +1,15 @@
 #include "engine/Sequencer.h"
+#include "engine/ParameterIds.h"
 
 #include <cmath>
 
 Sequencer::Sequencer (juce::AudioProcessorValueTreeState& tree)
     : quantiser (tree),
-      noiseGenerationSeed (tree.getRawParameterValue ("noiseGenerationSeed")),
-      noteLength (tree.getRawParameterValue ("noteLength")),
-      notesPerSecond (tree.getRawParameterValue ("notesPerSecond")),
-      velocityUpperBound (tree.getRawParameterValue ("velocityUpperBound")),
-      velocityLowerBound (tree.getRawParameterValue ("velocityLowerBound"))
+      noiseGenerationSeed (tree.getRawParameterValue (ParameterIds::noiseGenerationSeed)),
+      noteLength (tree.getRawParameterValue (ParameterIds::noteLength)),
+      notesPerSecond (tree.getRawParameterValue (ParameterIds::notesPerSecond)),
+      velocityUpperBound (tree.getRawParameterValue (ParameterIds::velocityUpperBound)),
+      velocityLowerBound (tree.getRawParameterValue (ParameterIds::velocityLowerBound))
 {
     jassert (noiseGenerationSeed != nullptr && noteLength != nullptr && notesPerSecond != nullptr
              && velocityUpperBound != nullptr && velocityLowerBound != nullptr);
