@@ -1,14 +1,10 @@
 #include "editor/guiBounds.h"
+#include "editor/palette.h"
+#include "editor/panelGeometry.h"
 #include "engine/ParameterIds.h"
-
-#include "editor/panelArtwork.h"
 
 namespace
 {
-    const juce::Colour sand      { 0xffe8c07d };
-    const juce::Colour paleSand  { 0xffeed2a2 };
-    const juce::Colour mintGreen { 0xff7bbc8b };
-
     constexpr int channel = 1;
 
     juce::String velocityText (double v)
@@ -28,9 +24,9 @@ namespace
 
     void configureLimitKeyboard (juce::MidiKeyboardComponent& k)
     {
-        k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, paleSand);
-        k.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, sand);
-        k.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, mintGreen);
+        k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, palette::paleSand);
+        k.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, palette::sand);
+        k.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, palette::mintGreen);
     }
 
     void configureKnob (juce::Slider& knob, juce::LookAndFeel& look, const juce::RangedAudioParameter& parameter)
@@ -48,7 +44,7 @@ namespace
         panel.addAndMakeVisible (readout);
         readout.setJustificationType (juce::Justification::centred);
         readout.setText (text, juce::dontSendNotification);
-        readout.setColour (juce::Label::textColourId, sand);
+        readout.setColour (juce::Label::textColourId, palette::sand);
     }
 }
 
@@ -75,8 +71,8 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
     keySelector.setAvailableRange (72, 84);
     keySelector.setScrollButtonsVisible (false);
     keySelector.setKeyWidth (41.0f);
-    keySelector.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, paleSand);
-    keySelector.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, sand);
+    keySelector.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, palette::paleSand);
+    keySelector.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, palette::sand);
 
     // Added after the pitch-class keyboard, so that when shown they cover it.
     addAndMakeVisible (upperLimitKeyboard);
@@ -239,16 +235,16 @@ void guiBounds::pickUpRestoredState()
 
 void guiBounds::resized()
 {
-    keySelector.setBounds (161, 172, 286, 41);
+    keySelector.setBounds (panelGeometry::keyboardArea);
     lowerLimitSelector.setBounds (47, 171, 42, 42);
     upperLimitSelector.setBounds (103, 172, 42, 42);
     notesPerSecondKnob.setBounds (303, 70, 76, 63);
     noteLengthKnob.setBounds (68, 253, 76, 63);
     velocityUpperBoundKnob.setBounds (253, 253, 45, 37);
     velocityLowerBoundKnob.setBounds (253, 292, 45, 37);
-    seedEntry.setBounds (62, 85, 182, 42);
-    upperLimitKeyboard.setBounds (161, 172, 286, 41);
-    lowerLimitKeyboard.setBounds (161, 172, 286, 41);
+    seedEntry.setBounds (panelGeometry::seedField);
+    upperLimitKeyboard.setBounds (panelGeometry::keyboardArea);
+    lowerLimitKeyboard.setBounds (panelGeometry::keyboardArea);
     notesPerSecondLabel.setBounds (315, 135, 52, 12);
     velocityUpperBoundLabel.setBounds (303, 269, 38, 12);
     velocityLowerBoundLabel.setBounds (303, 308, 38, 12);

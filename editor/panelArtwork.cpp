@@ -1,15 +1,12 @@
 #include "editor/panelArtwork.h"
 #include "editor/lettering.h"
+#include "editor/palette.h"
+#include "editor/panelGeometry.h"
 
 #include <array>
 
 namespace
 {
-    const juce::Colour darkBrown { 0xff614124 };
-    const juce::Colour orange    { 0xffcc704b };
-    const juce::Colour sand      { 0xffe8c07d };
-    const juce::Colour sageGreen { 0xff9fc088 };
-
     struct captionLine
     {
         const char* text;
@@ -80,16 +77,18 @@ void panelArtwork::draw (juce::Graphics& g) const
         g.fillPath (getCaptionPath (c));
     };
 
+    using namespace palette;
+
     g.setColour (darkBrown);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 488.0f, 364.0f));
+    g.fillRect (panelGeometry::window.toFloat());
 
     g.setColour (orange);
-    g.fillRoundedRectangle (juce::Rectangle<float> (25.0f, 25.0f, 438.0f, 314.0f), 19.0f);
+    g.fillRoundedRectangle (panelGeometry::plate.toFloat(), panelGeometry::plateCornerRadius);
 
     fillCaption (caption::generationSeed, sand);
 
     g.setColour (sand);
-    g.fillRoundedRectangle (juce::Rectangle<float> (62.0f, 85.0f, 182.0f, 42.0f), 12.0f);
+    g.fillRoundedRectangle (panelGeometry::seedField.toFloat(), panelGeometry::seedFieldCornerRadius);
 
     fillCaption (caption::noteLength, sand);
     fillCaption (caption::velocity, sand);
