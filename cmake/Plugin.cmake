@@ -47,10 +47,7 @@ target_sources (Sorvadine PRIVATE
     editor/noteSelector.cpp
     editor/generationSeed.cpp
     editor/knobDrawing.cpp
-    editor/notesPerSecondSlider.cpp
-    editor/noteLengthSlider.cpp
-    editor/velocityLowerBound.cpp
-    editor/velocityUpperBound.cpp)
+    editor/knobLook.cpp)
 
 # Debian's 7.0.5 does not pass the LV2URI given above to the code.
 target_compile_definitions (Sorvadine PUBLIC
