@@ -7,11 +7,6 @@ namespace
 {
     constexpr int channel = 1;
 
-    juce::String velocityText (double v)
-    {
-        return juce::String ((int) v);
-    }
-
     float normalisedFor (const juce::RangedAudioParameter& parameter, double v)
     {
         return parameter.getNormalisableRange().convertTo0to1 ((float) v);
@@ -28,24 +23,6 @@ namespace
         k.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, palette::sand);
         k.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, palette::mintGreen);
     }
-
-    void configureKnob (juce::Slider& knob, juce::LookAndFeel& look, const juce::RangedAudioParameter& parameter)
-    {
-        const auto range = parameter.getNormalisableRange();
-
-        knob.setLookAndFeel (&look);
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        knob.setRange (range.start, range.end);
-    }
-
-    void configureReadout (juce::Component& panel, juce::Label& readout, const juce::String& text)
-    {
-        panel.addAndMakeVisible (readout);
-        readout.setJustificationType (juce::Justification::centred);
-        readout.setText (text, juce::dontSendNotification);
-        readout.setColour (juce::Label::textColourId, palette::sand);
-    }
 }
 
 guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
@@ -53,7 +30,6 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
       lowerLimitSelector (tree, ParameterIds::noteRangeLowerLimit),
       upperLimitSelector (tree, ParameterIds::noteRangeUpperLimit),
       seedEntry (tree),
-      notesPerSecondParameter (tree.getParameter (ParameterIds::notesPerSecond)),
       upperLimitKeyboard (upperLimitKeyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
       lowerLimitKeyboard (lowerLimitKeyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
@@ -87,98 +63,91 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
     lowerLimitSelector.addListener (this);
     configureLimitKeyboard (lowerLimitKeyboard);
 
-    {
-        notesPerSecondLook = std::make_unique<notesPerSecondSlider>();
-        configureKnob (notesPerSecondKnob, *notesPerSecondLook, *notesPerSecondParameter);
-
-        notesPerSecondKnob.onValueChange = [this]
-        {
-            const auto v = notesPerSecondKnob.getValue();
-            notesPerSecondLabel.setText (juce::String (v), juce::dontSendNotification);
-            notesPerSecondParameter->setValueNotifyingHost (normalisedFor (*notesPerSecondParameter, v));
-        };
-
-        // Half the knob's travel covers about the first tenth of the range,
-        // where the useful densities are.
-        notesPerSecondKnob.setSkewFactor (0.3);
-
-        const auto v = plainValueOf (*notesPerSecondParameter);
-        notesPerSecondKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, notesPerSecondLabel, juce::String (v));
-    }
-
     loadSaveStateValue = tree.getRawParameterValue (ParameterIds::loadSaveState);
 
+    notesPerSecondLook = std::make_unique<notesPerSecondSlider>();
+    noteLengthLook = std::make_unique<noteLengthSlider>();
+    velocityLowerBoundLook = std::make_unique<velocityLowerBound>();
+    velocityUpperBoundLook = std::make_unique<velocityUpperBound>();
+
+    for (const auto& binding : knobBindings())
+        bindKnob (tree, binding);
+}
+
+std::array<guiBounds::knobBinding, 4> guiBounds::knobBindings()
+{
+    // Half the density knob's travel covers about the first tenth of the
+    // range, where the useful densities are.
+    constexpr double densitySkew = 0.3, noSkew = 1.0;
+
+    return { {
+        { notesPerSecondKnob,     notesPerSecondLabel,     notesPerSecondParameter,     ParameterIds::notesPerSecond,     notesPerSecondLook.get(),     "",  false, densitySkew },
+        { noteLengthKnob,         noteLengthLabel,         noteLengthParameter,         ParameterIds::noteLength,         noteLengthLook.get(),         "s", false, noSkew },
+        { velocityLowerBoundKnob, velocityLowerBoundLabel, velocityLowerBoundParameter, ParameterIds::velocityLowerBound, velocityLowerBoundLook.get(), "",  true,  noSkew },
+        { velocityUpperBoundKnob, velocityUpperBoundLabel, velocityUpperBoundParameter, ParameterIds::velocityUpperBound, velocityUpperBoundLook.get(), "",  true,  noSkew },
+    } };
+}
+
+juce::String guiBounds::knobBinding::readoutText (double v, bool keepFraction) const
+{
+    return (isVelocityBound && ! keepFraction ? juce::String ((int) v) : juce::String (v)) + suffix;
+}
+
+void guiBounds::bindKnob (juce::AudioProcessorValueTreeState& tree, const knobBinding& binding)
+{
+    binding.parameter = tree.getParameter (binding.parameterId);
+    const auto range = binding.parameter->getNormalisableRange();
+
+    binding.knob.setLookAndFeel (binding.look);
+    binding.knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    binding.knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    binding.knob.setRange (range.start, range.end);
+
+    binding.knob.onValueChange = [this, binding]
     {
-        noteLengthLook = std::make_unique<noteLengthSlider>();
-        noteLengthParameter = tree.getParameter (ParameterIds::noteLength);
-        configureKnob (noteLengthKnob, *noteLengthLook, *noteLengthParameter);
+        const auto v = binding.knob.getValue();
+        const auto n = normalisedFor (*binding.parameter, v);
 
-        noteLengthKnob.onValueChange = [this]
-        {
-            const auto v = noteLengthKnob.getValue();
-            noteLengthLabel.setText (juce::String (v) + "s", juce::dontSendNotification);
-            noteLengthParameter->setValueNotifyingHost (normalisedFor (*noteLengthParameter, v));
-        };
+        binding.readout.setText (binding.readoutText (v), juce::dontSendNotification);
+        binding.parameter->setValueNotifyingHost (n);
 
-        const auto v = plainValueOf (*noteLengthParameter);
-        noteLengthKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, noteLengthLabel, juce::String (v) + "s");
-    }
+        if (binding.isVelocityBound)
+            keepVelocityBoundsOrdered (binding.knob, v, n);
+    };
 
+    binding.knob.setSkewFactor (binding.skew);
+
+    const auto v = plainValueOf (*binding.parameter);
+    binding.knob.setValue (v, juce::dontSendNotification);
+
+    addAndMakeVisible (binding.readout);
+    binding.readout.setJustificationType (juce::Justification::centred);
+    binding.readout.setText (binding.readoutText (v), juce::dontSendNotification);
+    binding.readout.setColour (juce::Label::textColourId, palette::sand);
+}
+
+void guiBounds::keepVelocityBoundsOrdered (const juce::Slider& moved, double v, float n)
+{
+    // Both bounds share one range, so comparing normalised values compares
+    // velocities. The pushed knob's own callback runs later from the message
+    // queue and finds the two equal.
+    const auto lowerMoved = &moved == &velocityLowerBoundKnob;
+    const auto crossed = lowerMoved ? n > velocityUpperBoundParameter->getValue()
+                                    : velocityLowerBoundParameter->getValue() > n;
+
+    if (! crossed)
+        return;
+
+    const auto& pushedKnob = lowerMoved ? velocityUpperBoundKnob : velocityLowerBoundKnob;
+
+    for (const auto& pushed : knobBindings())
     {
-        velocityLowerBoundLook = std::make_unique<velocityLowerBound>();
-        velocityLowerBoundParameter = tree.getParameter (ParameterIds::velocityLowerBound);
-        configureKnob (velocityLowerBoundKnob, *velocityLowerBoundLook, *velocityLowerBoundParameter);
-
-        velocityLowerBoundKnob.onValueChange = [this]
+        if (&pushed.knob == &pushedKnob)
         {
-            const auto v = velocityLowerBoundKnob.getValue();
-            const auto n = normalisedFor (*velocityLowerBoundParameter, v);
-
-            velocityLowerBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-            velocityLowerBoundParameter->setValueNotifyingHost (n);
-
-            // Both bounds share one range, so comparing normalised values
-            // compares velocities. The pushed knob's own callback runs later
-            // from the message queue and finds the two equal.
-            if (n > velocityUpperBoundParameter->getValue())
-            {
-                velocityUpperBoundParameter->setValueNotifyingHost (n);
-                velocityUpperBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-                velocityUpperBoundKnob.setValue (v, juce::sendNotificationAsync);
-            }
-        };
-
-        const auto v = plainValueOf (*velocityLowerBoundParameter);
-        velocityLowerBoundKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, velocityLowerBoundLabel, velocityText (v));
-    }
-
-    {
-        velocityUpperBoundLook = std::make_unique<velocityUpperBound>();
-        velocityUpperBoundParameter = tree.getParameter (ParameterIds::velocityUpperBound);
-        configureKnob (velocityUpperBoundKnob, *velocityUpperBoundLook, *velocityUpperBoundParameter);
-
-        velocityUpperBoundKnob.onValueChange = [this]
-        {
-            const auto v = velocityUpperBoundKnob.getValue();
-            const auto n = normalisedFor (*velocityUpperBoundParameter, v);
-
-            velocityUpperBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-            velocityUpperBoundParameter->setValueNotifyingHost (n);
-
-            if (velocityLowerBoundParameter->getValue() > n)
-            {
-                velocityLowerBoundParameter->setValueNotifyingHost (n);
-                velocityLowerBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-                velocityLowerBoundKnob.setValue (v, juce::sendNotificationAsync);
-            }
-        };
-
-        const auto v = plainValueOf (*velocityUpperBoundParameter);
-        velocityUpperBoundKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, velocityUpperBoundLabel, velocityText (v));
+            pushed.parameter->setValueNotifyingHost (n);
+            pushed.readout.setText (pushed.readoutText (v), juce::dontSendNotification);
+            pushed.knob.setValue (v, juce::sendNotificationAsync);
+        }
     }
 }
 
@@ -200,18 +169,18 @@ void guiBounds::pickUpRestoredState()
     // pickup either is seen by it or raises the flag again for the next paint.
     loadSaveStateValue->store (0.0f);
 
-    const auto pickUpKnob = [] (juce::Slider& knob, juce::Label& readout,
-                                const juce::RangedAudioParameter& parameter, const juce::String& suffix)
+    // A velocity bound can hold a fraction: its range neither snaps nor
+    // rounds, and the sequencer uses it as it is. The pickup shows every value
+    // as the parameter holds it, fraction and all, so a restored state reads
+    // exactly as it was saved; the constructor and the knobs' callbacks show
+    // the whole velocity, truncated. The panel has always shown both, and its
+    // tests hold it to that, so the two stay apart.
+    for (const auto& binding : knobBindings())
     {
-        const auto v = plainValueOf (parameter);
-        knob.setValue (v, juce::dontSendNotification);
-        readout.setText (juce::String (v) + suffix, juce::dontSendNotification);
-    };
-
-    pickUpKnob (notesPerSecondKnob, notesPerSecondLabel, *notesPerSecondParameter, {});
-    pickUpKnob (noteLengthKnob, noteLengthLabel, *noteLengthParameter, "s");
-    pickUpKnob (velocityLowerBoundKnob, velocityLowerBoundLabel, *velocityLowerBoundParameter, {});
-    pickUpKnob (velocityUpperBoundKnob, velocityUpperBoundLabel, *velocityUpperBoundParameter, {});
+        const auto v = plainValueOf (*binding.parameter);
+        binding.knob.setValue (v, juce::dontSendNotification);
+        binding.readout.setText (binding.readoutText (v, true), juce::dontSendNotification);
+    }
 
     lowerLimitSelector.updateStateInformation();
     upperLimitSelector.updateStateInformation();
