@@ -66,7 +66,10 @@ void noteSelector::paintButton (juce::Graphics& g, bool, bool)
     g.setColour (palette::darkBrown);
     g.setOpacity (1.0f);
     g.fillPath (roundedSquare (0.0f, 0.0f, 41.0f, 41.0f));
+}
 
+void noteSelector::resized()
+{
     noteNameLabel.setBounds (getLocalBounds());
 }
 
