@@ -51,8 +51,7 @@ namespace
     juce::MemoryBlock stateWith (float seed, int pitchClass)
     {
         SorvadineAudioProcessor other;
-        auto& seedParameter = *other.parameters.getParameter ("noiseGenerationSeed");
-        seedParameter.setValueNotifyingHost (seedParameter.convertTo0to1 (seed));
+        setPlainValue (other.parameters, "noiseGenerationSeed", seed);
         other.parameters.getParameter (NoteQuantiser::pitchClassIds[(size_t) pitchClass])->setValueNotifyingHost (1.0f);
 
         juce::MemoryBlock block;

@@ -57,8 +57,7 @@ TEST_F (RestoreRepaint, OpenWindowShowsAStateRestoredFromOutsideWithoutAnyInput)
         for (auto* id : { "C_Bool", "E_Bool", "G_Bool" })
             other.parameters.getParameter (id)->setValueNotifyingHost (1.0f);
 
-        auto* seed = other.parameters.getParameter ("noiseGenerationSeed");
-        seed->setValueNotifyingHost (seed->convertTo0to1 (77.0f));
+        setPlainValue (other.parameters, "noiseGenerationSeed", 77.0f);
         other.getStateInformation (state);
     }
 

@@ -22,11 +22,7 @@ protected:
     juce::MemoryBlock otherState()
     {
         SorvadineAudioProcessor other;
-        auto set = [&other] (const char* id, float plain)
-        {
-            auto* p = other.parameters.getParameter (id);
-            p->setValueNotifyingHost (p->convertTo0to1 (plain));
-        };
+        auto set = [&other] (const char* id, float plain) { setPlainValue (other.parameters, id, plain); };
 
         set ("notesPerSecond", 123.456789f);
         set ("noteLength", 2.5f);

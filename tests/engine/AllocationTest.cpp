@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "tests/support/PlainValue.h"
 #include "tests/engine/MidiEvent.h"
 #include "tests/engine/TestPlayHead.h"
 
@@ -126,11 +127,7 @@ TEST (EngineAllocation, NoHeapUseInProcessBlock)
     SorvadineAudioProcessor processor;
     processor.prepareToPlay (44100.0, 512);
 
-    auto set = [&] (const char* id, float raw)
-    {
-        auto* p = processor.parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (raw));
-    };
+    auto set = [&] (const char* id, float raw) { setPlainValue (processor.parameters, id, raw); };
 
     set ("notesPerSecond", 500);
     set ("noteRangeLowerLimit", 1);
