@@ -2,6 +2,7 @@
 #include "editor/notesPerSecondSlider.h"
 #include "editor/velocityLowerBound.h"
 #include "editor/velocityUpperBound.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ namespace
         const Drawing* drawing;
     };
 
+    void PrintTo (const Look& look, std::ostream* os) { *os << look.name; }
+
     template <typename L>
     std::unique_ptr<juce::LookAndFeel> makeLook() { return std::make_unique<L>(); }
 
@@ -135,8 +138,7 @@ TEST_P (KnobLookTest, SectorsAndBackgroundSitAtTheirFixedPlaces)
     EXPECT_TRUE (sameImage (image, render (*look, d, 0.0f, { 10, 7, 20, 90 }))) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryLook, KnobLookTest, ::testing::ValuesIn (looks),
-                          [] (const auto& look) { return std::string (look.param.name); });
+INSTANTIATE_TEST_SUITE_P (EveryLook, KnobLookTest, ::testing::ValuesIn (looks), rowName());
 
 TEST (KnobLookPairs, BothLooksOfASizeDrawTheSameKnob)
 {

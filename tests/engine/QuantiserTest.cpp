@@ -1,6 +1,7 @@
 #include "engine/NoteQuantiser.h"
 #include "tests/engine/EngineRig.h"
 #include "tests/engine/ReferenceSequencer.h"
+#include "tests/support/RowName.h"
 
 namespace
 {
@@ -13,6 +14,8 @@ namespace
         std::vector<int> classesOn;
         std::vector<std::pair<float, int>> candidateToNote;
     };
+
+    void PrintTo (const QuantiserCase& c, std::ostream* os) { *os << c.name; }
 
     std::vector<std::pair<float, int>> allCandidates (int from, int to, int note)
     {
@@ -62,8 +65,7 @@ TEST_P (QuantiserTest, MovesCandidateToNearestAllowedNote)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, QuantiserTest, ::testing::ValuesIn (quantiserCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, QuantiserTest, ::testing::ValuesIn (quantiserCases), rowName());
 
 TEST (QuantiserAgreement, AgreesWithReferenceOverEveryRangeAndCandidate)
 {

@@ -1,5 +1,6 @@
 #include "tests/engine/EngineRig.h"
 #include "tests/engine/ReferenceSequencer.h"
+#include "tests/support/RowName.h"
 
 #include <functional>
 
@@ -18,6 +19,8 @@ namespace
         int maxNotes;
         std::function<void (int block, EngineRig&)> changeBeforeBlock;
     };
+
+    void PrintTo (const StreamCase& c, std::ostream* os) { *os << c.name; }
 
     const std::vector<int> all { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
     const std::vector<int> cMajor { 0, 2, 4, 5, 7, 9, 11 };
@@ -143,8 +146,7 @@ TEST_P (StreamTest, ProcessorStreamEqualsReferenceModel)
     EXPECT_LE (notes, c.maxNotes);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, StreamTest, ::testing::ValuesIn (streamCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, StreamTest, ::testing::ValuesIn (streamCases), rowName());
 
 TEST (RandomDraw, IsTheEngineOutputRoundedToFloatAndScaled)
 {
