@@ -64,6 +64,15 @@ namespace
         return nullptr;
     }
 
+    /** Expects each edge of the box within the tolerance of the line's region. */
+    void expectEdgesNear (juce::Rectangle<float> box, const line& l, float horizontal, float vertical)
+    {
+        EXPECT_NEAR (box.getX(), l.left, horizontal);
+        EXPECT_NEAR (box.getRight(), l.right, horizontal);
+        EXPECT_NEAR (box.getY(), l.top, vertical);
+        EXPECT_NEAR (box.getBottom(), l.bottom, vertical);
+    }
+
     class PanelArtwork : public ::testing::Test
     {
     protected:
@@ -140,12 +149,7 @@ TEST_F (PanelArtwork, EachCaptionsInkStaysInsideItsLines)
         {
             SCOPED_TRACE (l.text);
             ASSERT_EQ (inkPerLine.count (&l), 1u);
-            auto ink = inkPerLine[&l].toFloat();
-
-            EXPECT_NEAR (ink.getX(), l.left, 1.0f);
-            EXPECT_NEAR (ink.getRight(), l.right, 1.0f);
-            EXPECT_NEAR (ink.getY(), l.top, 1.0f);
-            EXPECT_NEAR (ink.getBottom(), l.bottom, 1.0f);
+            expectEdgesNear (inkPerLine[&l].toFloat(), l, 1.0f, 1.0f);
         }
     }
 }
@@ -169,12 +173,7 @@ TEST_F (PanelArtwork, EachLinesOutlineMatchesItsRegion)
         for (auto& l : c.lines)
         {
             SCOPED_TRACE (l.text);
-            auto b = boundsPerLine[&l];
-
-            EXPECT_NEAR (b.getX(), l.left, 0.02f);
-            EXPECT_NEAR (b.getRight(), l.right, 0.02f);
-            EXPECT_NEAR (b.getY(), l.top, 0.15f);
-            EXPECT_NEAR (b.getBottom(), l.bottom, 0.15f);
+            expectEdgesNear (boundsPerLine[&l], l, 0.02f, 0.15f);
         }
     }
 }

@@ -45,23 +45,32 @@ protected:
         processor->setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    void listenToEveryKnobAndLabel (WidgetCallbacks& callbacks)
+    std::vector<juce::Slider*> everyKnob()
     {
         auto& p = panel();
-        for (auto* knob : { &p.notesPerSecondKnob, &p.noteLengthKnob, &p.velocityLowerBoundKnob, &p.velocityUpperBoundKnob })
+        return { &p.notesPerSecondKnob, &p.noteLengthKnob, &p.velocityLowerBoundKnob, &p.velocityUpperBoundKnob };
+    }
+
+    std::vector<juce::Label*> everyLabel()
+    {
+        auto& p = panel();
+        return { &p.notesPerSecondLabel, &p.noteLengthLabel, &p.velocityLowerBoundLabel,
+                 &p.velocityUpperBoundLabel, &p.seedEntry.seedLabel };
+    }
+
+    void listenToEveryKnobAndLabel (WidgetCallbacks& callbacks)
+    {
+        for (auto* knob : everyKnob())
             knob->addListener (&callbacks);
-        for (auto* label : { &p.notesPerSecondLabel, &p.noteLengthLabel, &p.velocityLowerBoundLabel,
-                             &p.velocityUpperBoundLabel, &p.seedEntry.seedLabel })
+        for (auto* label : everyLabel())
             label->addListener (&callbacks);
     }
 
     void stopListening (WidgetCallbacks& callbacks)
     {
-        auto& p = panel();
-        for (auto* knob : { &p.notesPerSecondKnob, &p.noteLengthKnob, &p.velocityLowerBoundKnob, &p.velocityUpperBoundKnob })
+        for (auto* knob : everyKnob())
             knob->removeListener (&callbacks);
-        for (auto* label : { &p.notesPerSecondLabel, &p.noteLengthLabel, &p.velocityLowerBoundLabel,
-                             &p.velocityUpperBoundLabel, &p.seedEntry.seedLabel })
+        for (auto* label : everyLabel())
             label->removeListener (&callbacks);
     }
 };

@@ -19,6 +19,14 @@ namespace
     };
 
     const EventList incoming { { 0, 3, { 0x92, 50, 70 } }, { 0, 3, { 0x82, 51, 0 } }, { 511, 3, { 0xb0, 1, 64 } } };
+
+    /** Dense notes in every pitch class, under the given play head. */
+    void playDenseUnder (EngineRig& rig, TestPlayHead& head)
+    {
+        rig.set ("notesPerSecond", 500);
+        rig.setAllPitchClasses();
+        rig.processor.setPlayHead (&head);
+    }
 }
 
 TEST (Transport, PlayingFlagAloneDecidesAndStopReleasesSoundingNotes)
@@ -177,12 +185,9 @@ TEST (Transport, BypassedBlockPassesIncomingMidiThroughAndGeneratesNothing)
 TEST (Transport, StoppedBlockPassesIncomingMidiThroughUnchanged)
 {
     EngineRig rig;
-    rig.set ("notesPerSecond", 500);
-    rig.setAllPitchClasses();
-
     TestPlayHead head;
     head.playing = false;
-    rig.processor.setPlayHead (&head);
+    playDenseUnder (rig, head);
 
     const EventList various { { 0, 3, { 0x90, 60, 100 } }, { 17, 3, { 0xe0, 0, 64 } },
                               { 17, 3, { 0x80, 60, 0 } }, { 300, 2, { 0xc5, 9, 0 } }, { 511, 3, { 0xb0, 123, 0 } } };
@@ -194,12 +199,9 @@ TEST (Transport, StoppedBlockPassesIncomingMidiThroughUnchanged)
 TEST (Transport, PlayHeadThatNeverGivesAPositionGeneratesNothing)
 {
     EngineRig rig;
-    rig.set ("notesPerSecond", 500);
-    rig.setAllPitchClasses();
-
     TestPlayHead head;
     head.hasPosition = false;
-    rig.processor.setPlayHead (&head);
+    playDenseUnder (rig, head);
 
     for (int block = 0; block < 50; ++block)
         ASSERT_TRUE (rig.process (512).empty());
