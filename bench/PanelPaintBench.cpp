@@ -86,13 +86,15 @@ namespace
 
     void BM_PanelPaint (benchmark::State& state)
     {
-        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g) { panel.paint (g); });
+        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g)
+                              { panel.paint (g); });
     }
 
     // The panel together with every widget on it, as the window shows it.
     void BM_PanelPaintEntireComponent (benchmark::State& state)
     {
-        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g) { panel.paintEntireComponent (g, false); });
+        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g)
+                              { panel.paintEntireComponent (g, false); });
     }
 }
 

@@ -81,10 +81,10 @@ std::array<guiBounds::knobBinding, 4> guiBounds::knobBindings()
     constexpr double densitySkew = 0.3, noSkew = 1.0;
 
     return { {
-        { notesPerSecondKnob,     notesPerSecondLabel,     notesPerSecondParameter,     ParameterIds::notesPerSecond,     notesPerSecondLook.get(),     "",  false, densitySkew },
-        { noteLengthKnob,         noteLengthLabel,         noteLengthParameter,         ParameterIds::noteLength,         noteLengthLook.get(),         "s", false, noSkew },
-        { velocityLowerBoundKnob, velocityLowerBoundLabel, velocityLowerBoundParameter, ParameterIds::velocityLowerBound, velocityLowerBoundLook.get(), "",  true,  noSkew },
-        { velocityUpperBoundKnob, velocityUpperBoundLabel, velocityUpperBoundParameter, ParameterIds::velocityUpperBound, velocityUpperBoundLook.get(), "",  true,  noSkew },
+        { notesPerSecondKnob, notesPerSecondLabel, notesPerSecondParameter, ParameterIds::notesPerSecond, notesPerSecondLook.get(), "", false, densitySkew },
+        { noteLengthKnob, noteLengthLabel, noteLengthParameter, ParameterIds::noteLength, noteLengthLook.get(), "s", false, noSkew },
+        { velocityLowerBoundKnob, velocityLowerBoundLabel, velocityLowerBoundParameter, ParameterIds::velocityLowerBound, velocityLowerBoundLook.get(), "", true, noSkew },
+        { velocityUpperBoundKnob, velocityUpperBoundLabel, velocityUpperBoundParameter, ParameterIds::velocityUpperBound, velocityUpperBoundLook.get(), "", true, noSkew },
     } };
 }
 

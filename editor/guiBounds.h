@@ -82,7 +82,7 @@ private:
         const char* parameterId;
         juce::LookAndFeel* look;
         const char* suffix;
-        bool isVelocityBound;   // whole numbers in the read-out; the two bounds keep each other in order
+        bool isVelocityBound; // whole numbers in the read-out; the two bounds keep each other in order
         double skew;
 
         /** The read-out's text for the knob value v. */

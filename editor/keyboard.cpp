@@ -4,7 +4,7 @@
 namespace
 {
     constexpr int channel = 1;
-    constexpr int lowestSwitchKey = 72;   // a C, so key m is pitch class m mod 12
+    constexpr int lowestSwitchKey = 72; // a C, so key m is pitch class m mod 12
 
     bool isHeld (const juce::MidiKeyboardState& state, int midiNoteNumber)
     {

@@ -11,12 +11,7 @@ namespace
     Attributes attributesFor (const juce::String& id, bool discrete, bool boolean)
     {
         // ID, display name and label are the same string; nothing is automatable.
-        return Attributes().withLabel (id)
-                           .withAutomatable (false)
-                           .withMeta (false)
-                           .withDiscrete (discrete)
-                           .withBoolean (boolean)
-                           .withCategory (juce::AudioProcessorParameter::genericParameter);
+        return Attributes().withLabel (id).withAutomatable (false).withMeta (false).withDiscrete (discrete).withBoolean (boolean).withCategory (juce::AudioProcessorParameter::genericParameter);
     }
 
     std::unique_ptr<Parameter> steppedParameter (const juce::String& id, float start, float end,
@@ -33,10 +28,14 @@ namespace
     std::unique_ptr<Parameter> scaledParameter (const juce::String& id, float start, float end,
                                                 float defaultValue, bool discrete)
     {
-        juce::NormalisableRange<float> range (start, end,
-                                              [] (float, float rangeEnd, float normalised) { return rangeEnd * normalised; },
-                                              [] (float, float rangeEnd, float value)      { return value / rangeEnd; },
-                                              [] (float, float, float value)               { return value; });
+        juce::NormalisableRange<float> range (
+            start, end,
+            [] (float, float rangeEnd, float normalised)
+            { return rangeEnd * normalised; },
+            [] (float, float rangeEnd, float value)
+            { return value / rangeEnd; },
+            [] (float, float, float value)
+            { return value; });
 
         return std::make_unique<Parameter> (juce::ParameterID { id, 0 }, id, range, defaultValue,
                                             attributesFor (id, discrete, false));
@@ -57,7 +56,7 @@ namespace
         constexpr int textOffset = 8;
 
         if (sizeInBytes <= textOffset)
-            return true;    // too short to hold any text
+            return true; // too short to hold any text
 
         // The text that getXmlFromBinary takes: as long as the length says
         // and the block allows.
@@ -70,15 +69,17 @@ namespace
         constexpr auto maximumMarkup = 256;
 
         const auto declaresDoctype = std::search (begin, end, doctype, doctype + sizeof (doctype) - 1,
-                                                  [] (char c, char d) { return (c | 0x20) == d; }) != end;
+                                                  [] (char c, char d)
+                                                  { return (c | 0x20) == d; })
+                                     != end;
         const auto firstMarkup = std::find (begin, end, '<');
         const auto laterInstruction = firstMarkup != end
-                                   && std::search (firstMarkup + 1, end, instruction, instruction + 2) != end;
+                                      && std::search (firstMarkup + 1, end, instruction, instruction + 2) != end;
 
         return ! declaresDoctype
-            && ! laterInstruction
-            && std::count (begin, end, '<') <= maximumMarkup
-            && juce::CharPointer_UTF8::isValidString (begin, (int) (end - begin));
+               && ! laterInstruction
+               && std::count (begin, end, '<') <= maximumMarkup
+               && juce::CharPointer_UTF8::isValidString (begin, (int) (end - begin));
     }
 }
 
@@ -140,7 +141,7 @@ void SorvadineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (transportPlays())
         sequencer.generateMidi (midiMessages, positionInfo, buffer.getNumSamples());
     else
-        sequencer.releasePendingNotes (midiMessages);   // no note hangs after the user presses stop
+        sequencer.releasePendingNotes (midiMessages); // no note hangs after the user presses stop
 }
 
 void SorvadineAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
@@ -172,18 +173,25 @@ void SorvadineAudioProcessor::keepPosition (const juce::AudioPlayHead::PositionI
 {
     positionInfo.resetToDefault();
 
-    if (const auto bpm = position.getBpm())                            positionInfo.bpm = *bpm;
+    if (const auto bpm = position.getBpm())
+        positionInfo.bpm = *bpm;
     if (const auto signature = position.getTimeSignature())
     {
         positionInfo.timeSigNumerator = signature->numerator;
         positionInfo.timeSigDenominator = signature->denominator;
     }
-    if (const auto samples = position.getTimeInSamples())              positionInfo.timeInSamples = *samples;
-    if (const auto seconds = position.getTimeInSeconds())              positionInfo.timeInSeconds = *seconds;
-    if (const auto origin = position.getEditOriginTime())              positionInfo.editOriginTime = *origin;
-    if (const auto ppq = position.getPpqPosition())                    positionInfo.ppqPosition = *ppq;
-    if (const auto barStart = position.getPpqPositionOfLastBarStart()) positionInfo.ppqPositionOfLastBarStart = *barStart;
-    if (const auto frameRate = position.getFrameRate())                positionInfo.frameRate = *frameRate;
+    if (const auto samples = position.getTimeInSamples())
+        positionInfo.timeInSamples = *samples;
+    if (const auto seconds = position.getTimeInSeconds())
+        positionInfo.timeInSeconds = *seconds;
+    if (const auto origin = position.getEditOriginTime())
+        positionInfo.editOriginTime = *origin;
+    if (const auto ppq = position.getPpqPosition())
+        positionInfo.ppqPosition = *ppq;
+    if (const auto barStart = position.getPpqPositionOfLastBarStart())
+        positionInfo.ppqPositionOfLastBarStart = *barStart;
+    if (const auto frameRate = position.getFrameRate())
+        positionInfo.frameRate = *frameRate;
     if (const auto loop = position.getLoopPoints())
     {
         positionInfo.ppqLoopStart = loop->ppqStart;
@@ -196,9 +204,9 @@ void SorvadineAudioProcessor::keepPosition (const juce::AudioPlayHead::PositionI
 }
 
 double SorvadineAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool SorvadineAudioProcessor::acceptsMidi() const            { return true; }
-bool SorvadineAudioProcessor::producesMidi() const           { return true; }
-bool SorvadineAudioProcessor::isMidiEffect() const           { return true; }
+bool SorvadineAudioProcessor::acceptsMidi() const { return true; }
+bool SorvadineAudioProcessor::producesMidi() const { return true; }
+bool SorvadineAudioProcessor::isMidiEffect() const { return true; }
 
 juce::AudioProcessorEditor* SorvadineAudioProcessor::createEditor()
 {
@@ -207,11 +215,11 @@ juce::AudioProcessorEditor* SorvadineAudioProcessor::createEditor()
 
 bool SorvadineAudioProcessor::hasEditor() const { return true; }
 
-int SorvadineAudioProcessor::getNumPrograms()                                  { return 1; }
-int SorvadineAudioProcessor::getCurrentProgram()                               { return 0; }
-void SorvadineAudioProcessor::setCurrentProgram (int)                          {}
-const juce::String SorvadineAudioProcessor::getProgramName (int)               { return {}; }
-void SorvadineAudioProcessor::changeProgramName (int, const juce::String&)     {}
+int SorvadineAudioProcessor::getNumPrograms() { return 1; }
+int SorvadineAudioProcessor::getCurrentProgram() { return 0; }
+void SorvadineAudioProcessor::setCurrentProgram (int) {}
+const juce::String SorvadineAudioProcessor::getProgramName (int) { return {}; }
+void SorvadineAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void SorvadineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

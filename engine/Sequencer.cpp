@@ -102,8 +102,7 @@ void Sequencer::generateMidi (juce::MidiBuffer& midi,
                                    }
 
                                    pending.samplePosition -= numSamples;
-                                   return false;
-                               });
+                                   return false; });
 }
 
 void Sequencer::releasePendingNotes (juce::MidiBuffer& midi) noexcept

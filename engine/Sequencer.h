@@ -28,7 +28,7 @@ public:
     struct noteOffMessage
     {
         juce::MidiMessage message;
-        int samplePosition = 0;    // counted from the start of the current block
+        int samplePosition = 0; // counted from the start of the current block
     };
 
     explicit Sequencer (juce::AudioProcessorValueTreeState& tree);
@@ -76,7 +76,7 @@ public:
 private:
     int sampleRate = 44100;
 
-    juce::MidiMessage noteOnTemplate  { juce::MidiMessage::noteOn (1, 1, (juce::uint8) 64) };
+    juce::MidiMessage noteOnTemplate { juce::MidiMessage::noteOn (1, 1, (juce::uint8) 64) };
     juce::MidiMessage noteOffTemplate { juce::MidiMessage::noteOff (1, 1, (juce::uint8) 0) };
 
     // Starting a note drops any pending note-off of the same number first, so

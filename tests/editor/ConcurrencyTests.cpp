@@ -30,8 +30,7 @@ namespace
                               body();
                               ++rounds;
                               std::this_thread::yield();
-                          }
-                      })
+                          } })
         {
         }
 
@@ -60,7 +59,9 @@ namespace
     }
 }
 
-class Concurrency : public EditorFixture {};
+class Concurrency : public EditorFixture
+{
+};
 
 TEST_F (Concurrency, ProcessingWhileAnotherThreadSetsAndRestoresAndTheEditorOpensAndPaints)
 {
@@ -80,8 +81,7 @@ TEST_F (Concurrency, ProcessingWhileAnotherThreadSetsAndRestoresAndTheEditorOpen
         Looping audio ([&, buffer = juce::AudioBuffer<float> (0, 256), midi = juce::MidiBuffer()]() mutable
                        {
                            midi.clear();
-                           processor->processBlock (buffer, midi);
-                       });
+                           processor->processBlock (buffer, midi); });
 
         Looping worker ([&, random = juce::Random (3), round = 0]() mutable
                         {
@@ -93,8 +93,7 @@ TEST_F (Concurrency, ProcessingWhileAnotherThreadSetsAndRestoresAndTheEditorOpen
                             else
                             {
                                 parameter (ids[random.nextInt (ids.size())]).setValueNotifyingHost (random.nextFloat());
-                            }
-                        });
+                            } });
 
         for (int round = 0; round < 20; ++round)
         {

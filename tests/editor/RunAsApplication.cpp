@@ -9,7 +9,8 @@ namespace
 {
     const bool runsAsApplication = []
     {
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+        { return nullptr; };
         return true;
     }();
 }

@@ -7,7 +7,7 @@ namespace
                              public juce::Label::Listener
     {
         void sliderValueChanged (juce::Slider*) override { ++count; }
-        void labelTextChanged (juce::Label*) override    { ++count; }
+        void labelTextChanged (juce::Label*) override { ++count; }
         int count = 0;
     };
 
@@ -22,7 +22,8 @@ protected:
     juce::MemoryBlock otherState()
     {
         SorvadineAudioProcessor other;
-        auto set = [&other] (const char* id, float plain) { setPlainValue (other.parameters, id, plain); };
+        auto set = [&other] (const char* id, float plain)
+        { setPlainValue (other.parameters, id, plain); };
 
         set ("notesPerSecond", 123.456789f);
         set ("noteLength", 2.5f);
@@ -103,7 +104,7 @@ TEST_F (StatePickupTest, OnePaintAfterARestoreSetsEveryWidgetQuietly)
     EXPECT_NEAR (p.noteLengthKnob.getValue(), 2.5, 1.0e-5);
     EXPECT_EQ (p.noteLengthLabel.getText(), "2.5s");
     EXPECT_NEAR (p.velocityLowerBoundKnob.getValue(), 30.5, 1.0e-4);
-    EXPECT_EQ (p.velocityLowerBoundLabel.getText(), "30.5");   // the pickup keeps the fraction
+    EXPECT_EQ (p.velocityLowerBoundLabel.getText(), "30.5"); // the pickup keeps the fraction
     EXPECT_NEAR (p.velocityUpperBoundKnob.getValue(), 90.0, 1.0e-4);
     EXPECT_EQ (p.velocityUpperBoundLabel.getText(), "90");
     EXPECT_EQ (p.lowerLimitSelector.noteNameLabel.getText(), "C2");
@@ -179,5 +180,6 @@ TEST_F (StatePickupTest, ARestoreWithoutAnEditorIsPickedUpByTheNextOne)
 
     for (const auto* id : pitchClassIds)
         EXPECT_EQ (parameter (id).getValue() == 1.0f,
-                   panel().keySelectorState.isNoteOn (1, panel().keySelector.noteById.at (id))) << id;
+                   panel().keySelectorState.isNoteOn (1, panel().keySelector.noteById.at (id)))
+            << id;
 }

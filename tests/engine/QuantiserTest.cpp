@@ -5,7 +5,21 @@
 
 namespace
 {
-    enum PitchClass { C, Cs, D, Ds, E, F, Fs, G, Gs, A, As, B };
+    enum PitchClass
+    {
+        C,
+        Cs,
+        D,
+        Ds,
+        E,
+        F,
+        Fs,
+        G,
+        Gs,
+        A,
+        As,
+        B
+    };
 
     struct QuantiserCase
     {
@@ -41,7 +55,9 @@ namespace
         { "AllOnIsIdentity", 60, 84, { C, Cs, D, Ds, E, F, Fs, G, Gs, A, As, B }, { { 60, 60 }, { 71, 71 }, { 83, 83 } } },
     };
 
-    class QuantiserTest : public ::testing::TestWithParam<QuantiserCase> {};
+    class QuantiserTest : public ::testing::TestWithParam<QuantiserCase>
+    {
+    };
 }
 
 TEST_P (QuantiserTest, MovesCandidateToNearestAllowedNote)

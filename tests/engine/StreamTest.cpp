@@ -16,18 +16,45 @@ namespace
         std::vector<int> classesOn {};
         double sampleRate = 44100;
         int preparedBlockSize = 512;
-        std::vector<int> blockLengths { 512 };   // cycled
+        std::vector<int> blockLengths { 512 }; // cycled
         int numBlocks = 0;
-        int minNotes = 0;                        // guards against a case that silently generates nothing
+        int minNotes = 0; // guards against a case that silently generates nothing
         int maxNotes = 0;
         std::function<void (int block, EngineRig&)> changeBeforeBlock {};
 
-        StreamCase& set (std::vector<std::pair<const char*, float>> s) { settings = std::move (s); return *this; }
-        StreamCase& on (std::vector<int> classes)                      { classesOn = std::move (classes); return *this; }
-        StreamCase& at (double rate, int prepared)                     { sampleRate = rate; preparedBlockSize = prepared; return *this; }
-        StreamCase& blocks (int count, std::vector<int> lengths = { 512 }) { numBlocks = count; blockLengths = std::move (lengths); return *this; }
-        StreamCase& notes (int atLeast, int atMost)                    { minNotes = atLeast; maxNotes = atMost; return *this; }
-        StreamCase& changing (std::function<void (int, EngineRig&)> f) { changeBeforeBlock = std::move (f); return *this; }
+        StreamCase& set (std::vector<std::pair<const char*, float>> s)
+        {
+            settings = std::move (s);
+            return *this;
+        }
+        StreamCase& on (std::vector<int> classes)
+        {
+            classesOn = std::move (classes);
+            return *this;
+        }
+        StreamCase& at (double rate, int prepared)
+        {
+            sampleRate = rate;
+            preparedBlockSize = prepared;
+            return *this;
+        }
+        StreamCase& blocks (int count, std::vector<int> lengths = { 512 })
+        {
+            numBlocks = count;
+            blockLengths = std::move (lengths);
+            return *this;
+        }
+        StreamCase& notes (int atLeast, int atMost)
+        {
+            minNotes = atLeast;
+            maxNotes = atMost;
+            return *this;
+        }
+        StreamCase& changing (std::function<void (int, EngineRig&)> f)
+        {
+            changeBeforeBlock = std::move (f);
+            return *this;
+        }
     };
 
     void PrintTo (const StreamCase& c, std::ostream* os) { *os << c.name; }
@@ -43,90 +70,131 @@ namespace
         StreamCase { "ZeroLength" }.set ({ { "notesPerSecond", 500 }, { "noteLength", 0 } }).on (all).blocks (300).notes (1000, unlimited),
         StreamCase { "LongNotesWideRange" }
             .set ({ { "notesPerSecond", 500 }, { "noteLength", 10 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } })
-            .on (all).blocks (1500).notes (5000, unlimited),
+            .on (all)
+            .blocks (1500)
+            .notes (5000, unlimited),
         StreamCase { "ShortNotes" }.set ({ { "notesPerSecond", 300 }, { "noteLength", 0.0117f } }).on (cMajor).blocks (300).notes (500, unlimited),
         StreamCase { "ReversedVelocityBounds" }
             .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 120 }, { "velocityUpperBound", 3 } })
-            .on (all).blocks (200).notes (500, unlimited),
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited),
         StreamCase { "ZeroVelocityBounds" }
             .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 0 } })
-            .on (all).blocks (200).notes (500, unlimited),
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited),
         StreamCase { "FullVelocitySpan" }
             .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 127 } })
-            .on (all).blocks (200).notes (500, unlimited),
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited),
         StreamCase { "WideRangeOneClass" }
             .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } })
-            .on ({ 6 }).blocks (300).notes (1000, unlimited),
+            .on ({ 6 })
+            .blocks (300)
+            .notes (1000, unlimited),
         StreamCase { "SingleNoteRange" }
             .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 60 }, { "noteRangeUpperLimit", 61 }, { "noteLength", 0.02f } })
-            .on ({ 0 }).blocks (300).notes (1000, unlimited),
+            .on ({ 0 })
+            .blocks (300)
+            .notes (1000, unlimited),
         StreamCase { "OnlyCAboveLowerLimit" }
             .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 61 }, { "noteRangeUpperLimit", 72 } })
-            .on ({ 0 }).blocks (200).notes (0, 0),
+            .on ({ 0 })
+            .blocks (200)
+            .notes (0, 0),
         StreamCase { "EmptySpan" }
             .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 70 }, { "noteRangeUpperLimit", 70 } })
-            .on (all).blocks (100).notes (0, 0),
+            .on (all)
+            .blocks (100)
+            .notes (0, 0),
         StreamCase { "ReversedRange" }
             .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 90 }, { "noteRangeUpperLimit", 30 } })
-            .on (all).blocks (100).notes (0, 0),
+            .on (all)
+            .blocks (100)
+            .notes (0, 0),
         StreamCase { "VaryingHostBlockLengths" }
             .set ({ { "notesPerSecond", 500 }, { "noteLength", 0.05f } })
-            .on (all).blocks (400, { 512, 0, 1, 100, 511, 513, 2048, 0, 0, 37, 4096, 2 }).notes (2000, unlimited),
+            .on (all)
+            .blocks (400, { 512, 0, 1, 100, 511, 513, 2048, 0, 0, 37, 4096, 2 })
+            .notes (2000, unlimited),
         StreamCase { "OtherRatesAndBlockSizes" }
             .set ({ { "notesPerSecond", 400 }, { "noteLength", 0.003f } })
-            .on (cMajor).at (96000, 64).blocks (1500, { 64, 64, 64, 17, 64 }).notes (300, unlimited),
+            .on (cMajor)
+            .at (96000, 64)
+            .blocks (1500, { 64, 64, 64, 17, 64 })
+            .notes (300, unlimited),
         StreamCase { "FractionalSampleRate" }
             .set ({ { "notesPerSecond", 333 }, { "noteLength", 0.5f } })
-            .on (all).at (22050.9, 256).blocks (400, { 256 }).notes (300, unlimited),
+            .on (all)
+            .at (22050.9, 256)
+            .blocks (400, { 256 })
+            .notes (300, unlimited),
         StreamCase { "SeedChangesMidStream" }
             .set ({ { "notesPerSecond", 500 }, { "noteLength", 0.2f } })
-            .on (all).blocks (200, { 512, 300 }).notes (500, unlimited)
+            .on (all)
+            .blocks (200, { 512, 300 })
+            .notes (500, unlimited)
             .changing (
-          [] (int block, EngineRig& rig)
-          {
-              if (block == 40)  rig.set ("noiseGenerationSeed", 7);
-              if (block == 90)  rig.set ("noiseGenerationSeed", 2048);
-              if (block == 120) rig.set ("noiseGenerationSeed", 1024);
-              if (block == 150) rig.set ("noiseGenerationSeed", 0);
-          }),
+                [] (int block, EngineRig& rig)
+                {
+                    if (block == 40)
+                        rig.set ("noiseGenerationSeed", 7);
+                    if (block == 90)
+                        rig.set ("noiseGenerationSeed", 2048);
+                    if (block == 120)
+                        rig.set ("noiseGenerationSeed", 1024);
+                    if (block == 150)
+                        rig.set ("noiseGenerationSeed", 0);
+                }),
         StreamCase { "DensityZeroThenOn" }
-            .set ({ { "notesPerSecond", 0 } }).on (all).blocks (200).notes (500, unlimited)
+            .set ({ { "notesPerSecond", 0 } })
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited)
             .changing (
-          [] (int block, EngineRig& rig)
-          {
-              if (block == 100) rig.set ("notesPerSecond", 500);
-          }),
+                [] (int block, EngineRig& rig)
+                {
+                    if (block == 100)
+                        rig.set ("notesPerSecond", 500);
+                }),
         StreamCase { "EverythingMovesWhilePlaying" }
-            .set ({ { "notesPerSecond", 200 } }).on (all).blocks (600, { 512, 128, 700 }).notes (500, unlimited)
+            .set ({ { "notesPerSecond", 200 } })
+            .on (all)
+            .blocks (600, { 512, 128, 700 })
+            .notes (500, unlimited)
             .changing (
-          [] (int block, EngineRig& rig)
-          {
-              // Something different every few blocks: range, classes, velocities, lengths, density.
-              juce::Random random (block);
+                [] (int block, EngineRig& rig)
+                {
+                    // Something different every few blocks: range, classes, velocities, lengths, density.
+                    juce::Random random (block);
 
-              if (block % 7 == 0)
-              {
-                  rig.set ("noteRangeLowerLimit", (float) random.nextInt ({ 1, 100 }));
-                  rig.set ("noteRangeUpperLimit", (float) random.nextInt ({ 1, 128 }));
-              }
+                    if (block % 7 == 0)
+                    {
+                        rig.set ("noteRangeLowerLimit", (float) random.nextInt ({ 1, 100 }));
+                        rig.set ("noteRangeUpperLimit", (float) random.nextInt ({ 1, 128 }));
+                    }
 
-              if (block % 5 == 0)
-                  for (auto* id : NoteQuantiser::pitchClassIds)
-                      rig.set (id, random.nextBool() ? 1.0f : 0.0f);
+                    if (block % 5 == 0)
+                        for (auto* id : NoteQuantiser::pitchClassIds)
+                            rig.set (id, random.nextBool() ? 1.0f : 0.0f);
 
-              if (block % 3 == 0)
-              {
-                  rig.set ("velocityLowerBound", random.nextFloat() * 127.0f);
-                  rig.set ("velocityUpperBound", random.nextFloat() * 127.0f);
-                  rig.set ("noteLength", random.nextFloat() * random.nextFloat() * 2.0f);
-              }
+                    if (block % 3 == 0)
+                    {
+                        rig.set ("velocityLowerBound", random.nextFloat() * 127.0f);
+                        rig.set ("velocityUpperBound", random.nextFloat() * 127.0f);
+                        rig.set ("noteLength", random.nextFloat() * random.nextFloat() * 2.0f);
+                    }
 
-              if (block % 11 == 0)
-                  rig.set ("notesPerSecond", random.nextFloat() * 500.0f);
-          }),
+                    if (block % 11 == 0)
+                        rig.set ("notesPerSecond", random.nextFloat() * 500.0f);
+                }),
     };
 
-    class StreamTest : public ::testing::TestWithParam<StreamCase> {};
+    class StreamTest : public ::testing::TestWithParam<StreamCase>
+    {
+    };
 
     /** Incoming MIDI for some blocks, so that pass-through and event order are checked with everything else. */
     EventList incomingFor (int block, int numSamples)
@@ -134,8 +202,8 @@ namespace
         if (numSamples == 0 || block % 3 != 0)
             return {};
 
-        return { { 0, 3, { 0x91, 40, 99 } },                                           // note-on, channel 2
-                 { numSamples / 2, 3, { 0xb0, 7, (juce::uint8) (block % 128) } },      // controller
+        return { { 0, 3, { 0x91, 40, 99 } }, // note-on, channel 2
+                 { numSamples / 2, 3, { 0xb0, 7, (juce::uint8) (block % 128) } }, // controller
                  { numSamples - 1, 3, { 0x81, 40, 0 } } };
     }
 }
@@ -226,7 +294,8 @@ TEST (CandidatePitch, HalfwayProductRoundsAwayFromZero)
     const auto at = (int) (tieSample % blockLength);
 
     const auto found = std::find_if (events.begin(), events.end(),
-                                     [at] (const MidiEvent& e) { return e.isNoteOn() && e.position == at; });
+                                     [at] (const MidiEvent& e)
+                                     { return e.isNoteOn() && e.position == at; });
     ASSERT_NE (found, events.end());
     EXPECT_EQ (found->note(), 111);
 }
