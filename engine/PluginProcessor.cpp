@@ -41,6 +41,15 @@ namespace
                                             attributesFor (id, discrete, false));
     }
 
+    /** Copies a value the host gave for this block; one it did not give
+        leaves the default in place. */
+    template <typename Value, typename Kept>
+    void keepIfGiven (const juce::Optional<Value>& given, Kept& kept)
+    {
+        if (given)
+            kept = *given;
+    }
+
     // The framework's XML parser recurses without limit, both into the
     // entities of a document type declaration and into nested elements; it
     // reads past the end of text that is not valid UTF-8; and a processing
@@ -173,25 +182,18 @@ void SorvadineAudioProcessor::keepPosition (const juce::AudioPlayHead::PositionI
 {
     positionInfo.resetToDefault();
 
-    if (const auto bpm = position.getBpm())
-        positionInfo.bpm = *bpm;
+    keepIfGiven (position.getBpm(), positionInfo.bpm);
     if (const auto signature = position.getTimeSignature())
     {
         positionInfo.timeSigNumerator = signature->numerator;
         positionInfo.timeSigDenominator = signature->denominator;
     }
-    if (const auto samples = position.getTimeInSamples())
-        positionInfo.timeInSamples = *samples;
-    if (const auto seconds = position.getTimeInSeconds())
-        positionInfo.timeInSeconds = *seconds;
-    if (const auto origin = position.getEditOriginTime())
-        positionInfo.editOriginTime = *origin;
-    if (const auto ppq = position.getPpqPosition())
-        positionInfo.ppqPosition = *ppq;
-    if (const auto barStart = position.getPpqPositionOfLastBarStart())
-        positionInfo.ppqPositionOfLastBarStart = *barStart;
-    if (const auto frameRate = position.getFrameRate())
-        positionInfo.frameRate = *frameRate;
+    keepIfGiven (position.getTimeInSamples(), positionInfo.timeInSamples);
+    keepIfGiven (position.getTimeInSeconds(), positionInfo.timeInSeconds);
+    keepIfGiven (position.getEditOriginTime(), positionInfo.editOriginTime);
+    keepIfGiven (position.getPpqPosition(), positionInfo.ppqPosition);
+    keepIfGiven (position.getPpqPositionOfLastBarStart(), positionInfo.ppqPositionOfLastBarStart);
+    keepIfGiven (position.getFrameRate(), positionInfo.frameRate);
     if (const auto loop = position.getLoopPoints())
     {
         positionInfo.ppqLoopStart = loop->ppqStart;
