@@ -1,5 +1,4 @@
 #include "tests/engine/EngineRig.h"
-#include "tests/engine/ReferenceSequencer.h"
 
 #include <cmath>
 #include <map>
