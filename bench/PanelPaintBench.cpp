@@ -1,5 +1,7 @@
 #include "editor/guiBounds.h"
+#include "editor/palette.h"
 #include "editor/panelArtwork.h"
+#include "editor/panelGeometry.h"
 #include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +21,7 @@ namespace
 
     juce::Image panelImage()
     {
-        return juce::Image (juce::Image::ARGB, 488, 364, true);
+        return juce::Image (juce::Image::ARGB, panelGeometry::window.getWidth(), panelGeometry::window.getHeight(), true);
     }
 
     void BM_TwelveRectangleFills (benchmark::State& state)
@@ -28,14 +30,14 @@ namespace
         auto image = panelImage();
         juce::Graphics g (image);
 
-        std::vector<juce::Rectangle<float>> shapes { { 0.0f, 0.0f, 488.0f, 364.0f },
-                                                     { 25.0f, 25.0f, 438.0f, 314.0f },
-                                                     { 62.0f, 85.0f, 182.0f, 42.0f } };
+        std::vector<juce::Rectangle<float>> shapes { panelGeometry::window.toFloat(),
+                                                     panelGeometry::plate.toFloat(),
+                                                     panelGeometry::seedField.toFloat() };
 
         for (int c = 0; c <= (int) panelArtwork::caption::notesPerSecond; ++c)
             shapes.push_back (panelArtwork().getCaptionPath ((panelArtwork::caption) c).getBounds());
 
-        const juce::Colour colours[] = { juce::Colour (0xff614124), juce::Colour (0xffcc704b), juce::Colour (0xffe8c07d) };
+        const juce::Colour colours[] = { palette::darkBrown, palette::orange, palette::sand };
 
         for (auto _ : state)
         {
@@ -70,7 +72,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI framework;
         SorvadineAudioProcessor processor;
         guiBounds mainPanel (processor.parameters);
-        mainPanel.setBounds (0, 0, 488, 364);
+        mainPanel.setBounds (panelGeometry::window);
 
         auto image = panelImage();
         juce::Graphics g (image);
@@ -84,13 +86,15 @@ namespace
 
     void BM_PanelPaint (benchmark::State& state)
     {
-        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g) { panel.paint (g); });
+        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g)
+                              { panel.paint (g); });
     }
 
     // The panel together with every widget on it, as the window shows it.
     void BM_PanelPaintEntireComponent (benchmark::State& state)
     {
-        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g) { panel.paintEntireComponent (g, false); });
+        paintPanelRepeatedly (state, [] (guiBounds& panel, juce::Graphics& g)
+                              { panel.paintEntireComponent (g, false); });
     }
 }
 

@@ -10,3 +10,17 @@ add_compile_options (-ffp-contract=off)
 if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options (-Wno-dangling-pointer)
 endif()
+
+# Switches that change what the framework's headers declare. Every program
+# that compiles or includes the framework links this, the plug-in library and
+# the validation host alike, so all of them see the same declarations.
+add_library (SorvadineFrameworkSettings INTERFACE)
+target_compile_definitions (SorvadineFrameworkSettings INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)

@@ -33,39 +33,10 @@ set (SORVADINE_ARTEFACTS "${CMAKE_CURRENT_BINARY_DIR}/Sorvadine_artefacts/$<CONF
 
 # Both bundles are directories that the build fills (the LV2 one gets its
 # .ttl files from a post-build step), so they are copied whole.
-install (CODE "
-    set (sorvadineUserHome \"\$ENV{HOME}\")
-    get_filename_component (sorvadinePrefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
-    set (sorvadinePerUser OFF)
-    if (sorvadineUserHome AND sorvadinePrefix STREQUAL \"\${sorvadineUserHome}/.local\")
-        set (sorvadinePerUser ON)
-    endif()
-
-    foreach (sorvadineFormat VST3 LV2)
-        string (TOLOWER \${sorvadineFormat} sorvadineSuffix)
-        if (sorvadineFormat STREQUAL VST3)
-            set (sorvadineFolder \"${SORVADINE_VST3_INSTALL_DIR}\")
-        else()
-            set (sorvadineFolder \"${SORVADINE_LV2_INSTALL_DIR}\")
-        endif()
-
-        if (sorvadineFolder STREQUAL \"\")
-            if (sorvadinePerUser)
-                set (sorvadineFolder \"\${sorvadineUserHome}/.\${sorvadineSuffix}\")
-            else()
-                set (sorvadineFolder \"lib/\${sorvadineSuffix}\")
-            endif()
-        endif()
-
-        if (NOT IS_ABSOLUTE \"\${sorvadineFolder}\")
-            set (sorvadineFolder \"\${CMAKE_INSTALL_PREFIX}/\${sorvadineFolder}\")
-        endif()
-
-        file (INSTALL DESTINATION \"\${sorvadineFolder}\" TYPE DIRECTORY
-              FILES \"${SORVADINE_ARTEFACTS}/\${sorvadineFormat}/Sorvadine.\${sorvadineSuffix}\"
-              USE_SOURCE_PERMISSIONS)
-    endforeach()
-")
+install (CODE "set (SORVADINE_BUNDLES \"${SORVADINE_ARTEFACTS}\")
+               set (SORVADINE_VST3_FOLDER \"${SORVADINE_VST3_INSTALL_DIR}\")
+               set (SORVADINE_LV2_FOLDER \"${SORVADINE_LV2_INSTALL_DIR}\")")
+install (SCRIPT "${PROJECT_SOURCE_DIR}/cmake/InstallBundles.cmake")
 
 install (PROGRAMS "$<TARGET_FILE:Sorvadine_Standalone>"
          DESTINATION "${CMAKE_INSTALL_BINDIR}"

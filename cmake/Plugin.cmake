@@ -31,34 +31,32 @@ juce_add_plugin (Sorvadine
 # LV2 hosts sort plug-ins by class; the framework writes only lv2:Plugin.
 add_custom_command (TARGET Sorvadine_LV2 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:Sorvadine_LV2>/manifest.ttl"
-            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake"
+            -P "${PROJECT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake"
     VERBATIM)
 
 target_sources (Sorvadine PRIVATE
     engine/PluginProcessor.cpp
     engine/Sequencer.cpp
-    engine/NoteQuantiser.cpp)
+    engine/NoteQuantiser.cpp
+    editor/PluginEditor.cpp
+    editor/guiBounds.cpp
+    editor/panelArtwork.cpp
+    editor/lettering.cpp
+    editor/glyphOutlines.cpp
+    editor/keyboard.cpp
+    editor/noteSelector.cpp
+    editor/generationSeed.cpp
+    editor/knobDrawing.cpp
+    editor/knobLook.cpp)
 
-if (EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EditorSources.cmake")
-    include (EditorSources)
-endif()
-
-# Settings that change what the framework's headers declare are PUBLIC so
-# that every consumer of the library sees the same definitions.
+# Debian's 7.0.5 does not pass the LV2URI given above to the code.
 target_compile_definitions (Sorvadine PUBLIC
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
-    JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_MODAL_LOOPS_PERMITTED=1
-    # Debian's 7.0.5 does not pass the LV2URI given above to the code.
     JucePlugin_LV2URI="${SORVADINE_LV2_URI}")
 
 target_include_directories (Sorvadine PUBLIC
-    "${CMAKE_CURRENT_SOURCE_DIR}"
+    "${PROJECT_SOURCE_DIR}"
+    # The framework's module folder, so that consumers include its headers
+    # without linking the modules, which would compile them a second time.
     $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
 
 target_link_libraries (Sorvadine
@@ -72,12 +70,9 @@ target_link_libraries (Sorvadine
         juce::juce_events
         juce::juce_core
     PUBLIC
+        SorvadineFrameworkSettings
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
-
-# The library is linked into programs of our own, not only into the
-# format wrappers.
-set_target_properties (Sorvadine PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 if (WIN32)
     include (Windows)

@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/panelGeometry.h"
 
 SorvadineAudioProcessorEditor::SorvadineAudioProcessorEditor (SorvadineAudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
@@ -6,7 +7,7 @@ SorvadineAudioProcessorEditor::SorvadineAudioProcessorEditor (SorvadineAudioProc
       mainPanel (p.parameters)
 {
     // The artwork is laid out for exactly this size, so the window does not resize.
-    setSize (488, 364);
+    setSize (panelGeometry::window.getWidth(), panelGeometry::window.getHeight());
     addAndMakeVisible (mainPanel);
 }
 

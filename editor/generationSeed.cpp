@@ -1,12 +1,15 @@
 #include "editor/generationSeed.h"
+#include "editor/palette.h"
+#include "editor/panelGeometry.h"
+#include "engine/ParameterIds.h"
 
 generationSeed::generationSeed (juce::AudioProcessorValueTreeState& tree)
-    : seedParameter (tree.getParameter ("noiseGenerationSeed"))
+    : seedParameter (tree.getParameter (ParameterIds::noiseGenerationSeed))
 {
     addAndMakeVisible (seedLabel);
 
     seedLabel.setJustificationType (juce::Justification::centred);
-    seedLabel.setColour (juce::Label::textColourId, juce::Colour (0xff614124));
+    seedLabel.setColour (juce::Label::textColourId, palette::darkBrown);
 
     // Opens on a single click, and leaving the field applies the edit
     // rather than throwing it away.
@@ -24,9 +27,9 @@ generationSeed::~generationSeed() = default;
 
 void generationSeed::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xffe8c07d));
+    g.setColour (palette::sand);
     g.setOpacity (1.0f);
-    g.fillRoundedRectangle (0.0f, 0.0f, 182.0f, 42.0f, 12.0f);
+    g.fillRoundedRectangle (panelGeometry::seedField.withZeroOrigin().toFloat(), panelGeometry::seedFieldCornerRadius);
 }
 
 void generationSeed::resized()

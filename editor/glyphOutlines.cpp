@@ -18,8 +18,7 @@ namespace
         const char* outline;
     };
 
-    const glyphSource sources[] =
-    {
+    const glyphSource sources[] = {
         { 'A', 0.86f,
           "M0.08 1 L0 0.92 L0 0.3 L0.3 0 L0.56 0 L0.86 0.3 L0.86 0.92 L0.78 1 L0.59 1 L0.59 0.66 L0.27 0.66 L0.27 1 Z M0.4028 0.2 L0.27 0.3328 L0.27 0.46 L0.59 0.46 L0.59 0.3328 L0.4572 0.2 Z" },
         { 'C', 0.8f,
@@ -101,7 +100,7 @@ namespace
             }
             else
             {
-                jassertfalse;   // malformed outline text
+                jassertfalse; // malformed outline text
                 break;
             }
         }

@@ -17,10 +17,15 @@ class glyphOutlines
 public:
     struct segment
     {
-        enum class kind { start, line, cubic };
+        enum class kind
+        {
+            start,
+            line,
+            cubic
+        };
 
         kind type;
-        juce::Point<float> control1, control2, end;   // controls are used by cubics only
+        juce::Point<float> control1, control2, end; // controls are used by cubics only
     };
 
     /** One closed contour: a start segment followed by lines and cubics. */

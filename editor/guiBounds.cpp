@@ -1,19 +1,11 @@
 #include "editor/guiBounds.h"
-
-#include "editor/panelArtwork.h"
+#include "editor/palette.h"
+#include "editor/panelGeometry.h"
+#include "engine/ParameterIds.h"
 
 namespace
 {
-    const juce::Colour sand      { 0xffe8c07d };
-    const juce::Colour paleSand  { 0xffeed2a2 };
-    const juce::Colour mintGreen { 0xff7bbc8b };
-
     constexpr int channel = 1;
-
-    juce::String velocityText (double v)
-    {
-        return juce::String ((int) v);
-    }
 
     float normalisedFor (const juce::RangedAudioParameter& parameter, double v)
     {
@@ -27,36 +19,17 @@ namespace
 
     void configureLimitKeyboard (juce::MidiKeyboardComponent& k)
     {
-        k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, paleSand);
-        k.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, sand);
-        k.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, mintGreen);
-    }
-
-    void configureKnob (juce::Slider& knob, juce::LookAndFeel& look, const juce::RangedAudioParameter& parameter)
-    {
-        const auto range = parameter.getNormalisableRange();
-
-        knob.setLookAndFeel (&look);
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        knob.setRange (range.start, range.end);
-    }
-
-    void configureReadout (juce::Component& panel, juce::Label& readout, const juce::String& text)
-    {
-        panel.addAndMakeVisible (readout);
-        readout.setJustificationType (juce::Justification::centred);
-        readout.setText (text, juce::dontSendNotification);
-        readout.setColour (juce::Label::textColourId, sand);
+        k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, palette::paleSand);
+        k.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, palette::sand);
+        k.setColour (juce::KeyboardComponentBase::upDownButtonArrowColourId, palette::mintGreen);
     }
 }
 
 guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
     : keySelector (keySelectorState, tree),
-      lowerLimitSelector (tree, "noteRangeLowerLimit"),
-      upperLimitSelector (tree, "noteRangeUpperLimit"),
+      lowerLimitSelector (tree, ParameterIds::noteRangeLowerLimit),
+      upperLimitSelector (tree, ParameterIds::noteRangeUpperLimit),
       seedEntry (tree),
-      notesPerSecondParameter (tree.getParameter ("notesPerSecond")),
       upperLimitKeyboard (upperLimitKeyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
       lowerLimitKeyboard (lowerLimitKeyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
@@ -74,8 +47,8 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
     keySelector.setAvailableRange (72, 84);
     keySelector.setScrollButtonsVisible (false);
     keySelector.setKeyWidth (41.0f);
-    keySelector.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, paleSand);
-    keySelector.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, sand);
+    keySelector.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, palette::paleSand);
+    keySelector.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, palette::sand);
 
     // Added after the pitch-class keyboard, so that when shown they cover it.
     addAndMakeVisible (upperLimitKeyboard);
@@ -90,98 +63,91 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
     lowerLimitSelector.addListener (this);
     configureLimitKeyboard (lowerLimitKeyboard);
 
+    loadSaveStateValue = tree.getRawParameterValue (ParameterIds::loadSaveState);
+
+    notesPerSecondLook = std::make_unique<notesPerSecondSlider>();
+    noteLengthLook = std::make_unique<noteLengthSlider>();
+    velocityLowerBoundLook = std::make_unique<velocityLowerBound>();
+    velocityUpperBoundLook = std::make_unique<velocityUpperBound>();
+
+    for (const auto& binding : knobBindings())
+        bindKnob (tree, binding);
+}
+
+std::array<guiBounds::knobBinding, 4> guiBounds::knobBindings()
+{
+    // Half the density knob's travel covers about the first tenth of the
+    // range, where the useful densities are.
+    constexpr double densitySkew = 0.3, noSkew = 1.0;
+
+    return { {
+        { notesPerSecondKnob, notesPerSecondLabel, notesPerSecondParameter, ParameterIds::notesPerSecond, notesPerSecondLook.get(), "", false, densitySkew },
+        { noteLengthKnob, noteLengthLabel, noteLengthParameter, ParameterIds::noteLength, noteLengthLook.get(), "s", false, noSkew },
+        { velocityLowerBoundKnob, velocityLowerBoundLabel, velocityLowerBoundParameter, ParameterIds::velocityLowerBound, velocityLowerBoundLook.get(), "", true, noSkew },
+        { velocityUpperBoundKnob, velocityUpperBoundLabel, velocityUpperBoundParameter, ParameterIds::velocityUpperBound, velocityUpperBoundLook.get(), "", true, noSkew },
+    } };
+}
+
+juce::String guiBounds::knobBinding::readoutText (double v, bool keepFraction) const
+{
+    return (isVelocityBound && ! keepFraction ? juce::String ((int) v) : juce::String (v)) + suffix;
+}
+
+void guiBounds::bindKnob (juce::AudioProcessorValueTreeState& tree, const knobBinding& binding)
+{
+    binding.parameter = tree.getParameter (binding.parameterId);
+    const auto range = binding.parameter->getNormalisableRange();
+
+    binding.knob.setLookAndFeel (binding.look);
+    binding.knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    binding.knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    binding.knob.setRange (range.start, range.end);
+
+    binding.knob.onValueChange = [this, binding]
     {
-        notesPerSecondLook = std::make_unique<notesPerSecondSlider>();
-        configureKnob (notesPerSecondKnob, *notesPerSecondLook, *notesPerSecondParameter);
+        const auto v = binding.knob.getValue();
+        const auto n = normalisedFor (*binding.parameter, v);
 
-        notesPerSecondKnob.onValueChange = [this]
-        {
-            const auto v = notesPerSecondKnob.getValue();
-            notesPerSecondLabel.setText (juce::String (v), juce::dontSendNotification);
-            notesPerSecondParameter->setValueNotifyingHost (normalisedFor (*notesPerSecondParameter, v));
-        };
+        binding.readout.setText (binding.readoutText (v), juce::dontSendNotification);
+        binding.parameter->setValueNotifyingHost (n);
 
-        // Half the knob's travel covers about the first tenth of the range,
-        // where the useful densities are.
-        notesPerSecondKnob.setSkewFactor (0.3);
+        if (binding.isVelocityBound)
+            keepVelocityBoundsOrdered (binding.knob, v, n);
+    };
 
-        const auto v = plainValueOf (*notesPerSecondParameter);
-        notesPerSecondKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, notesPerSecondLabel, juce::String (v));
-    }
+    binding.knob.setSkewFactor (binding.skew);
 
-    loadSaveStateValue = tree.getRawParameterValue ("loadSaveState");
+    const auto v = plainValueOf (*binding.parameter);
+    binding.knob.setValue (v, juce::dontSendNotification);
 
+    addAndMakeVisible (binding.readout);
+    binding.readout.setJustificationType (juce::Justification::centred);
+    binding.readout.setText (binding.readoutText (v), juce::dontSendNotification);
+    binding.readout.setColour (juce::Label::textColourId, palette::sand);
+}
+
+void guiBounds::keepVelocityBoundsOrdered (const juce::Slider& moved, double v, float n)
+{
+    // Both bounds share one range, so comparing normalised values compares
+    // velocities. The pushed knob's own callback runs later from the message
+    // queue and finds the two equal.
+    const auto lowerMoved = &moved == &velocityLowerBoundKnob;
+    const auto crossed = lowerMoved ? n > velocityUpperBoundParameter->getValue()
+                                    : velocityLowerBoundParameter->getValue() > n;
+
+    if (! crossed)
+        return;
+
+    const auto& pushedKnob = lowerMoved ? velocityUpperBoundKnob : velocityLowerBoundKnob;
+
+    for (const auto& pushed : knobBindings())
     {
-        noteLengthLook = std::make_unique<noteLengthSlider>();
-        noteLengthParameter = tree.getParameter ("noteLength");
-        configureKnob (noteLengthKnob, *noteLengthLook, *noteLengthParameter);
-
-        noteLengthKnob.onValueChange = [this]
+        if (&pushed.knob == &pushedKnob)
         {
-            const auto v = noteLengthKnob.getValue();
-            noteLengthLabel.setText (juce::String (v) + "s", juce::dontSendNotification);
-            noteLengthParameter->setValueNotifyingHost (normalisedFor (*noteLengthParameter, v));
-        };
-
-        const auto v = plainValueOf (*noteLengthParameter);
-        noteLengthKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, noteLengthLabel, juce::String (v) + "s");
-    }
-
-    {
-        velocityLowerBoundLook = std::make_unique<velocityLowerBound>();
-        velocityLowerBoundParameter = tree.getParameter ("velocityLowerBound");
-        configureKnob (velocityLowerBoundKnob, *velocityLowerBoundLook, *velocityLowerBoundParameter);
-
-        velocityLowerBoundKnob.onValueChange = [this]
-        {
-            const auto v = velocityLowerBoundKnob.getValue();
-            const auto n = normalisedFor (*velocityLowerBoundParameter, v);
-
-            velocityLowerBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-            velocityLowerBoundParameter->setValueNotifyingHost (n);
-
-            // Both bounds share one range, so comparing normalised values
-            // compares velocities. The pushed knob's own callback runs later
-            // from the message queue and finds the two equal.
-            if (n > velocityUpperBoundParameter->getValue())
-            {
-                velocityUpperBoundParameter->setValueNotifyingHost (n);
-                velocityUpperBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-                velocityUpperBoundKnob.setValue (v, juce::sendNotificationAsync);
-            }
-        };
-
-        const auto v = plainValueOf (*velocityLowerBoundParameter);
-        velocityLowerBoundKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, velocityLowerBoundLabel, velocityText (v));
-    }
-
-    {
-        velocityUpperBoundLook = std::make_unique<velocityUpperBound>();
-        velocityUpperBoundParameter = tree.getParameter ("velocityUpperBound");
-        configureKnob (velocityUpperBoundKnob, *velocityUpperBoundLook, *velocityUpperBoundParameter);
-
-        velocityUpperBoundKnob.onValueChange = [this]
-        {
-            const auto v = velocityUpperBoundKnob.getValue();
-            const auto n = normalisedFor (*velocityUpperBoundParameter, v);
-
-            velocityUpperBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-            velocityUpperBoundParameter->setValueNotifyingHost (n);
-
-            if (velocityLowerBoundParameter->getValue() > n)
-            {
-                velocityLowerBoundParameter->setValueNotifyingHost (n);
-                velocityLowerBoundLabel.setText (velocityText (v), juce::dontSendNotification);
-                velocityLowerBoundKnob.setValue (v, juce::sendNotificationAsync);
-            }
-        };
-
-        const auto v = plainValueOf (*velocityUpperBoundParameter);
-        velocityUpperBoundKnob.setValue (v, juce::dontSendNotification);
-        configureReadout (*this, velocityUpperBoundLabel, velocityText (v));
+            pushed.parameter->setValueNotifyingHost (n);
+            pushed.readout.setText (pushed.readoutText (v), juce::dontSendNotification);
+            pushed.knob.setValue (v, juce::sendNotificationAsync);
+        }
     }
 }
 
@@ -203,18 +169,18 @@ void guiBounds::pickUpRestoredState()
     // pickup either is seen by it or raises the flag again for the next paint.
     loadSaveStateValue->store (0.0f);
 
-    const auto pickUpKnob = [] (juce::Slider& knob, juce::Label& readout,
-                                const juce::RangedAudioParameter& parameter, const juce::String& suffix)
+    // A velocity bound can hold a fraction: its range neither snaps nor
+    // rounds, and the sequencer uses it as it is. The pickup shows every value
+    // as the parameter holds it, fraction and all, so a restored state reads
+    // exactly as it was saved; the constructor and the knobs' callbacks show
+    // the whole velocity, truncated. The panel has always shown both, and its
+    // tests hold it to that, so the two stay apart.
+    for (const auto& binding : knobBindings())
     {
-        const auto v = plainValueOf (parameter);
-        knob.setValue (v, juce::dontSendNotification);
-        readout.setText (juce::String (v) + suffix, juce::dontSendNotification);
-    };
-
-    pickUpKnob (notesPerSecondKnob, notesPerSecondLabel, *notesPerSecondParameter, {});
-    pickUpKnob (noteLengthKnob, noteLengthLabel, *noteLengthParameter, "s");
-    pickUpKnob (velocityLowerBoundKnob, velocityLowerBoundLabel, *velocityLowerBoundParameter, {});
-    pickUpKnob (velocityUpperBoundKnob, velocityUpperBoundLabel, *velocityUpperBoundParameter, {});
+        const auto v = plainValueOf (*binding.parameter);
+        binding.knob.setValue (v, juce::dontSendNotification);
+        binding.readout.setText (binding.readoutText (v, true), juce::dontSendNotification);
+    }
 
     lowerLimitSelector.updateStateInformation();
     upperLimitSelector.updateStateInformation();
@@ -238,16 +204,16 @@ void guiBounds::pickUpRestoredState()
 
 void guiBounds::resized()
 {
-    keySelector.setBounds (161, 172, 286, 41);
+    keySelector.setBounds (panelGeometry::keyboardArea);
     lowerLimitSelector.setBounds (47, 171, 42, 42);
     upperLimitSelector.setBounds (103, 172, 42, 42);
     notesPerSecondKnob.setBounds (303, 70, 76, 63);
     noteLengthKnob.setBounds (68, 253, 76, 63);
     velocityUpperBoundKnob.setBounds (253, 253, 45, 37);
     velocityLowerBoundKnob.setBounds (253, 292, 45, 37);
-    seedEntry.setBounds (62, 85, 182, 42);
-    upperLimitKeyboard.setBounds (161, 172, 286, 41);
-    lowerLimitKeyboard.setBounds (161, 172, 286, 41);
+    seedEntry.setBounds (panelGeometry::seedField);
+    upperLimitKeyboard.setBounds (panelGeometry::keyboardArea);
+    lowerLimitKeyboard.setBounds (panelGeometry::keyboardArea);
     notesPerSecondLabel.setBounds (315, 135, 52, 12);
     velocityUpperBoundLabel.setBounds (303, 269, 38, 12);
     velocityLowerBoundLabel.setBounds (303, 308, 38, 12);
@@ -259,14 +225,14 @@ void guiBounds::buttonClicked (juce::Button* b)
     const auto name = b->getName();
 
     // At most one range keyboard is open; opening one closes the other.
-    if (name == "noteRangeLowerLimit")
+    if (name == ParameterIds::noteRangeLowerLimit)
     {
         lowerKeyboardShown = ! lowerKeyboardShown;
         lowerLimitKeyboard.setVisible (lowerKeyboardShown);
         upperKeyboardShown = false;
         upperLimitKeyboard.setVisible (false);
     }
-    else if (name == "noteRangeUpperLimit")
+    else if (name == ParameterIds::noteRangeUpperLimit)
     {
         upperKeyboardShown = ! upperKeyboardShown;
         upperLimitKeyboard.setVisible (upperKeyboardShown);

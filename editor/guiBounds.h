@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -70,6 +71,27 @@ public:
     juce::Label velocityLowerBoundLabel;
 
 private:
+    /** What ties a knob to its parameter: the knob, its read-out, the
+        parameter (looked up when the knob is bound), its look, how the
+        read-out reads and the knob's skew. */
+    struct knobBinding
+    {
+        juce::Slider& knob;
+        juce::Label& readout;
+        juce::RangedAudioParameter*& parameter;
+        const char* parameterId;
+        juce::LookAndFeel* look;
+        const char* suffix;
+        bool isVelocityBound; // whole numbers in the read-out; the two bounds keep each other in order
+        double skew;
+
+        /** The read-out's text for the knob value v. */
+        juce::String readoutText (double v, bool keepFraction = false) const;
+    };
+
+    std::array<knobBinding, 4> knobBindings();
+    void bindKnob (juce::AudioProcessorValueTreeState& tree, const knobBinding& binding);
+    void keepVelocityBoundsOrdered (const juce::Slider& moved, double v, float n);
     void pickUpRestoredState();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (guiBounds)

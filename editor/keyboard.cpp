@@ -1,9 +1,10 @@
 #include "editor/keyboard.h"
+#include "engine/NoteQuantiser.h"
 
 namespace
 {
     constexpr int channel = 1;
-    constexpr int lowestSwitchKey = 72;   // a C, so key m is pitch class m mod 12
+    constexpr int lowestSwitchKey = 72; // a C, so key m is pitch class m mod 12
 
     bool isHeld (const juce::MidiKeyboardState& state, int midiNoteNumber)
     {
@@ -15,8 +16,7 @@ keyboard::keyboard (juce::MidiKeyboardState& stateToShow, juce::AudioProcessorVa
     : juce::MidiKeyboardComponent (stateToShow, juce::MidiKeyboardComponent::horizontalKeyboard),
       keyState (&stateToShow)
 {
-    pitchClassIds = { "C_Bool", "C#_Bool", "D_Bool", "D#_Bool", "E_Bool", "F_Bool",
-                      "F#_Bool", "G_Bool", "G#_Bool", "A_Bool", "A#_Bool", "B_Bool" };
+    pitchClassIds.assign (NoteQuantiser::pitchClassIds.begin(), NoteQuantiser::pitchClassIds.end());
 
     auto key = lowestSwitchKey;
 

@@ -1,11 +1,8 @@
 #include "editor/knobDrawing.h"
+#include "editor/palette.h"
 
 namespace
 {
-    const juce::Colour orange   { 0xffcc704b };
-    const juce::Colour sand     { 0xffe8c07d };
-    const juce::Colour darkBrown { 0xff614124 };
-
     // The large knob is the master drawing; the small knob's rim and face are
     // the same points scaled by these factors, so they come out very slightly
     // elliptical.
@@ -96,6 +93,8 @@ juce::Path knobDrawing::sector (Size size, float radius)
 void knobDrawing::draw (juce::Graphics& g, Size size, float sliderPosProportional,
                         float rotaryStartAngle, float rotaryEndAngle)
 {
+    using namespace palette;
+
     auto background = juce::Rectangle<float> (0.0f, 0.0f, largeWidth, largeHeight);
     if (size == Size::small)
         background = { 0.0f, 0.0f, smallWidth, smallHeight };

@@ -15,8 +15,8 @@ class knobDrawing
 public:
     enum class Size
     {
-        large,  // 76 x 63 knobs
-        small   // 45 x 37 knobs
+        large, // 76 x 63 knobs
+        small // 45 x 37 knobs
     };
 
     /** Draws the whole knob; the pointer stands at

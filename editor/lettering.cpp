@@ -16,7 +16,8 @@ void lettering::addLine (juce::Path& path, const juce::String& text, juce::Recta
     while (! glyphs.empty() && glyphs.back() == nullptr)
         glyphs.pop_back();
 
-    auto firstLetter = std::find_if (glyphs.begin(), glyphs.end(), [] (auto* g) { return g != nullptr; });
+    auto firstLetter = std::find_if (glyphs.begin(), glyphs.end(), [] (auto* g)
+                                     { return g != nullptr; });
     glyphs.erase (glyphs.begin(), firstLetter);
 
     if (glyphs.empty())
@@ -65,9 +66,15 @@ void lettering::addLine (juce::Path& path, const juce::String& text, juce::Recta
             {
                 switch (s.type)
                 {
-                    case glyphOutlines::segment::kind::start: path.startNewSubPath (place (s.end)); break;
-                    case glyphOutlines::segment::kind::line:  path.lineTo (place (s.end)); break;
-                    case glyphOutlines::segment::kind::cubic: path.cubicTo (place (s.control1), place (s.control2), place (s.end)); break;
+                    case glyphOutlines::segment::kind::start:
+                        path.startNewSubPath (place (s.end));
+                        break;
+                    case glyphOutlines::segment::kind::line:
+                        path.lineTo (place (s.end));
+                        break;
+                    case glyphOutlines::segment::kind::cubic:
+                        path.cubicTo (place (s.control1), place (s.control2), place (s.end));
+                        break;
                 }
             }
 

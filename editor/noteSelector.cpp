@@ -1,10 +1,8 @@
 #include "editor/noteSelector.h"
+#include "editor/palette.h"
 
 namespace
 {
-    const juce::Colour sand      { 0xffe8c07d };
-    const juce::Colour darkBrown { 0xff614124 };
-
     constexpr float cornerRadius = 8.55f;
 
     // A quarter circle as one cubic: each control point 0.55228 of the radius
@@ -42,8 +40,8 @@ noteSelector::noteSelector (juce::AudioProcessorValueTreeState& tree, juce::Stri
     font.setHeight (20.0f);
     noteNameLabel.setFont (font);
 
-    noteNameLabel.setColour (juce::Label::textColourId, sand);
-    noteNameLabel.setColour (juce::Label::textWhenEditingColourId, sand);
+    noteNameLabel.setColour (juce::Label::textColourId, palette::sand);
+    noteNameLabel.setColour (juce::Label::textWhenEditingColourId, palette::sand);
 
     // The label covers the whole button; without this the button would
     // never see the mouse.
@@ -61,14 +59,17 @@ noteSelector::~noteSelector() = default;
 
 void noteSelector::paintButton (juce::Graphics& g, bool, bool)
 {
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (palette::shadow);
     g.setOpacity (0.25f);
     g.fillPath (roundedSquare (1.0f, 1.0f, 42.0f, 42.0f));
 
-    g.setColour (darkBrown);
+    g.setColour (palette::darkBrown);
     g.setOpacity (1.0f);
     g.fillPath (roundedSquare (0.0f, 0.0f, 41.0f, 41.0f));
+}
 
+void noteSelector::resized()
+{
     noteNameLabel.setBounds (getLocalBounds());
 }
 

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/knobLook.h"
 
 /** The look of the notes-per-second knob: the large knob drawing, no text. */
-class notesPerSecondSlider : public juce::LookAndFeel_V3
+class notesPerSecondSlider : public knobLook
 {
 public:
-    notesPerSecondSlider() = default;
-    ~notesPerSecondSlider() override;
-
-    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle,
-                           float rotaryEndAngle, juce::Slider& slider) override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (notesPerSecondSlider)
+    notesPerSecondSlider() : knobLook (knobDrawing::Size::large) {}
 };

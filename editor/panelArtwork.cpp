@@ -1,19 +1,16 @@
 #include "editor/panelArtwork.h"
 #include "editor/lettering.h"
+#include "editor/palette.h"
+#include "editor/panelGeometry.h"
 
 #include <array>
 
 namespace
 {
-    const juce::Colour darkBrown { 0xff614124 };
-    const juce::Colour orange    { 0xffcc704b };
-    const juce::Colour sand      { 0xffe8c07d };
-    const juce::Colour sageGreen { 0xff9fc088 };
-
     struct captionLine
     {
         const char* text;
-        float left, right, top, bottom;   // extent of the line's ink
+        float left, right, top, bottom; // extent of the line's ink
     };
 
     juce::Path setCaption (std::initializer_list<captionLine> lines, float capHeight, juce::Point<float> offset = {})
@@ -36,31 +33,36 @@ namespace
         const std::initializer_list<captionLine> title { { "SORVADINE", 102.88f, 377.07f, 8.11f, 42.24f } };
 
         std::array<juce::Path, 9> captions;
-        auto set = [&captions] (caption c, juce::Path p) { captions[(size_t) c] = std::move (p); };
+        auto set = [&captions] (caption c, juce::Path p)
+        { captions[(size_t) c] = std::move (p); };
 
         set (caption::generationSeed, setCaption ({ { "GENERATION SEED", 75.12f, 227.62f, 135.70f, 147.08f } }, captionCap));
 
-        set (caption::noteLength, setCaption ({ { "NOTE",   157.23f, 199.39f, 275.70f, 287.08f },
-                                                { "LENGTH", 146.98f, 208.50f, 291.82f, 303.00f } }, captionCap));
+        set (caption::noteLength, setCaption ({ { "NOTE", 157.23f, 199.39f, 275.70f, 287.08f },
+                                                { "LENGTH", 146.98f, 208.50f, 291.82f, 303.00f } },
+                                              captionCap));
 
         set (caption::velocity, setCaption ({ { "VELOCITY", 349.40f, 428.70f, 284.70f, 296.08f } }, captionCap));
 
         set (caption::keySelector, setCaption ({ { "KEY SELECTOR", 236.14f, 368.88f, 222.41f, 235.09f } }, keySelectorCap));
 
         set (caption::upperLimit, setCaption ({ { "UPPER", 102.37f, 146.01f, 216.90f, 226.01f },
-                                                { "LIMIT", 106.82f, 141.51f, 229.93f, 239.01f } }, limitCap));
+                                                { "LIMIT", 106.82f, 141.51f, 229.93f, 239.01f } },
+                                              limitCap));
 
         set (caption::lowerLimit, setCaption ({ { "LOWER", 46.16f, 90.43f, 216.82f, 226.07f },
-                                                { "LIMIT", 50.67f, 85.73f, 229.93f, 239.01f } }, limitCap));
+                                                { "LIMIT", 50.67f, 85.73f, 229.93f, 239.01f } },
+                                              limitCap));
 
         // The front layer is set again rather than copied and transformed, so that it
         // too is built from nothing but subpath starts, lines, cubics and closes.
-        set (caption::titleBack,  setCaption (title, titleCap));
+        set (caption::titleBack, setCaption (title, titleCap));
         set (caption::titleFront, setCaption (title, titleCap, { 3.0f, 4.0f }));
 
-        set (caption::notesPerSecond, setCaption ({ { "NOTES",  389.92f, 442.48f,  84.70f,  96.08f },
-                                                    { "PER",    400.91f, 431.81f, 100.80f, 112.02f },
-                                                    { "SECOND", 383.25f, 448.58f, 116.70f, 128.08f } }, captionCap));
+        set (caption::notesPerSecond, setCaption ({ { "NOTES", 389.92f, 442.48f, 84.70f, 96.08f },
+                                                    { "PER", 400.91f, 431.81f, 100.80f, 112.02f },
+                                                    { "SECOND", 383.25f, 448.58f, 116.70f, 128.08f } },
+                                                  captionCap));
 
         return captions;
     }
@@ -80,16 +82,18 @@ void panelArtwork::draw (juce::Graphics& g) const
         g.fillPath (getCaptionPath (c));
     };
 
+    using namespace palette;
+
     g.setColour (darkBrown);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 488.0f, 364.0f));
+    g.fillRect (panelGeometry::window.toFloat());
 
     g.setColour (orange);
-    g.fillRoundedRectangle (juce::Rectangle<float> (25.0f, 25.0f, 438.0f, 314.0f), 19.0f);
+    g.fillRoundedRectangle (panelGeometry::plate.toFloat(), panelGeometry::plateCornerRadius);
 
     fillCaption (caption::generationSeed, sand);
 
     g.setColour (sand);
-    g.fillRoundedRectangle (juce::Rectangle<float> (62.0f, 85.0f, 182.0f, 42.0f), 12.0f);
+    g.fillRoundedRectangle (panelGeometry::seedField.toFloat(), panelGeometry::seedFieldCornerRadius);
 
     fillCaption (caption::noteLength, sand);
     fillCaption (caption::velocity, sand);

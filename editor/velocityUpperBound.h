@@ -1,18 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/knobLook.h"
 
 /** The look of the highest-velocity knob: the small knob drawing, no text. */
-class velocityUpperBound : public juce::LookAndFeel_V3
+class velocityUpperBound : public knobLook
 {
 public:
-    velocityUpperBound() = default;
-    ~velocityUpperBound() override;
-
-    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle,
-                           float rotaryEndAngle, juce::Slider& slider) override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (velocityUpperBound)
+    velocityUpperBound() : knobLook (knobDrawing::Size::small) {}
 };

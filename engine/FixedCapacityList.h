@@ -14,8 +14,8 @@ template <typename ElementType, size_t capacity>
 class FixedCapacityList
 {
 public:
-    size_t size() const noexcept              { return numElements; }
-    bool empty() const noexcept               { return numElements == 0; }
+    size_t size() const noexcept { return numElements; }
+    bool empty() const noexcept { return numElements == 0; }
     static constexpr size_t maxSize() noexcept { return capacity; }
 
     /** Appends an element; returns false, changing nothing, when the list is full. */
@@ -41,12 +41,12 @@ public:
         numElements = kept;
     }
 
-    void clear() noexcept                     { numElements = 0; }
+    void clear() noexcept { numElements = 0; }
 
-    ElementType* begin() noexcept             { return elements.data(); }
-    ElementType* end() noexcept               { return elements.data() + numElements; }
+    ElementType* begin() noexcept { return elements.data(); }
+    ElementType* end() noexcept { return elements.data() + numElements; }
     const ElementType* begin() const noexcept { return elements.data(); }
-    const ElementType* end() const noexcept   { return elements.data() + numElements; }
+    const ElementType* end() const noexcept { return elements.data() + numElements; }
 
 private:
     std::array<ElementType, capacity> elements {};

@@ -1,12 +1,13 @@
 #include "engine/NoteQuantiser.h"
+#include "engine/ParameterIds.h"
 
 const std::array<const char*, 12> NoteQuantiser::pitchClassIds { "C_Bool", "C#_Bool", "D_Bool", "D#_Bool",
                                                                  "E_Bool", "F_Bool", "F#_Bool", "G_Bool",
                                                                  "G#_Bool", "A_Bool", "A#_Bool", "B_Bool" };
 
 NoteQuantiser::NoteQuantiser (juce::AudioProcessorValueTreeState& tree)
-    : noteRangeLowerLimit (tree.getRawParameterValue ("noteRangeLowerLimit")),
-      noteRangeUpperLimit (tree.getRawParameterValue ("noteRangeUpperLimit"))
+    : noteRangeLowerLimit (tree.getRawParameterValue (ParameterIds::noteRangeLowerLimit)),
+      noteRangeUpperLimit (tree.getRawParameterValue (ParameterIds::noteRangeUpperLimit))
 {
     jassert (noteRangeLowerLimit != nullptr && noteRangeUpperLimit != nullptr);
 

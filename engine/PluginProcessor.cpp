@@ -1,9 +1,7 @@
 #include "engine/PluginProcessor.h"
+#include "engine/ParameterIds.h"
 
-#if __has_include("editor/PluginEditor.h")
- #include "editor/PluginEditor.h"
- #define SORVADINE_HAS_EDITOR 1
-#endif
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -13,12 +11,7 @@ namespace
     Attributes attributesFor (const juce::String& id, bool discrete, bool boolean)
     {
         // ID, display name and label are the same string; nothing is automatable.
-        return Attributes().withLabel (id)
-                           .withAutomatable (false)
-                           .withMeta (false)
-                           .withDiscrete (discrete)
-                           .withBoolean (boolean)
-                           .withCategory (juce::AudioProcessorParameter::genericParameter);
+        return Attributes().withLabel (id).withAutomatable (false).withMeta (false).withDiscrete (discrete).withBoolean (boolean).withCategory (juce::AudioProcessorParameter::genericParameter);
     }
 
     std::unique_ptr<Parameter> steppedParameter (const juce::String& id, float start, float end,
@@ -35,13 +28,26 @@ namespace
     std::unique_ptr<Parameter> scaledParameter (const juce::String& id, float start, float end,
                                                 float defaultValue, bool discrete)
     {
-        juce::NormalisableRange<float> range (start, end,
-                                              [] (float, float rangeEnd, float normalised) { return rangeEnd * normalised; },
-                                              [] (float, float rangeEnd, float value)      { return value / rangeEnd; },
-                                              [] (float, float, float value)               { return value; });
+        juce::NormalisableRange<float> range (
+            start, end,
+            [] (float, float rangeEnd, float normalised)
+            { return rangeEnd * normalised; },
+            [] (float, float rangeEnd, float value)
+            { return value / rangeEnd; },
+            [] (float, float, float value)
+            { return value; });
 
         return std::make_unique<Parameter> (juce::ParameterID { id, 0 }, id, range, defaultValue,
                                             attributesFor (id, discrete, false));
+    }
+
+    /** Copies a value the host gave for this block; one it did not give
+        leaves the default in place. */
+    template <typename Value, typename Kept>
+    void keepIfGiven (const juce::Optional<Value>& given, Kept& kept)
+    {
+        if (given)
+            kept = *given;
     }
 
     // The framework's XML parser recurses without limit, both into the
@@ -53,28 +59,36 @@ namespace
     // text is UTF-8: anything else is refused before it is parsed.
     bool isSafeToParse (const void* data, int sizeInBytes)
     {
-        if (sizeInBytes <= 8)
-            return true;    // too short to hold any text
+        // The block that copyXmlToBinary writes: a 32-bit magic number, the
+        // text's 32-bit length, then the text.
+        constexpr int lengthOffset = 4;
+        constexpr int textOffset = 8;
 
-        // The text that getXmlFromBinary takes: after the magic number and
-        // the length, as long as the length says and the block allows.
+        if (sizeInBytes <= textOffset)
+            return true; // too short to hold any text
+
+        // The text that getXmlFromBinary takes: as long as the length says
+        // and the block allows.
         const auto* block = static_cast<const char*> (data);
-        const auto* begin = block + 8;
-        const auto* end = begin + juce::jmax (0, juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (block + 4)));
+        const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (block + lengthOffset);
+        const auto* begin = block + textOffset;
+        const auto* end = begin + juce::jmax (0, juce::jmin (sizeInBytes - textOffset, declaredLength));
 
         static constexpr char doctype[] = "<!doctype", instruction[] = "<?";
         constexpr auto maximumMarkup = 256;
 
         const auto declaresDoctype = std::search (begin, end, doctype, doctype + sizeof (doctype) - 1,
-                                                  [] (char c, char d) { return (c | 0x20) == d; }) != end;
+                                                  [] (char c, char d)
+                                                  { return (c | 0x20) == d; })
+                                     != end;
         const auto firstMarkup = std::find (begin, end, '<');
         const auto laterInstruction = firstMarkup != end
-                                   && std::search (firstMarkup + 1, end, instruction, instruction + 2) != end;
+                                      && std::search (firstMarkup + 1, end, instruction, instruction + 2) != end;
 
         return ! declaresDoctype
-            && ! laterInstruction
-            && std::count (begin, end, '<') <= maximumMarkup
-            && juce::CharPointer_UTF8::isValidString (begin, (int) (end - begin));
+               && ! laterInstruction
+               && std::count (begin, end, '<') <= maximumMarkup
+               && juce::CharPointer_UTF8::isValidString (begin, (int) (end - begin));
     }
 }
 
@@ -82,18 +96,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout SorvadineAudioProcessor::cre
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (steppedParameter ("noiseGenerationSeed", 0.0f, 2048.0f, 1024.0f, true, false));
-    layout.add (scaledParameter ("notesPerSecond", 0.0f, 500.0f, 1.0f, false));
-    layout.add (scaledParameter ("noteLength", 0.0f, 10.0f, 1.0f, false));
-    layout.add (scaledParameter ("velocityUpperBound", 1.0f, 127.0f, 100.0f, true));
-    layout.add (scaledParameter ("velocityLowerBound", 1.0f, 127.0f, 100.0f, true));
-    layout.add (steppedParameter ("noteRangeUpperLimit", 1.0f, 127.0f, 84.0f, false, false));
-    layout.add (steppedParameter ("noteRangeLowerLimit", 1.0f, 127.0f, 60.0f, false, false));
+    layout.add (steppedParameter (ParameterIds::noiseGenerationSeed, 0.0f, 2048.0f, 1024.0f, true, false));
+    layout.add (scaledParameter (ParameterIds::notesPerSecond, 0.0f, 500.0f, 1.0f, false));
+    layout.add (scaledParameter (ParameterIds::noteLength, 0.0f, 10.0f, 1.0f, false));
+    layout.add (scaledParameter (ParameterIds::velocityUpperBound, 1.0f, 127.0f, 100.0f, true));
+    layout.add (scaledParameter (ParameterIds::velocityLowerBound, 1.0f, 127.0f, 100.0f, true));
+    layout.add (steppedParameter (ParameterIds::noteRangeUpperLimit, 1.0f, 127.0f, 84.0f, false, false));
+    layout.add (steppedParameter (ParameterIds::noteRangeLowerLimit, 1.0f, 127.0f, 60.0f, false, false));
 
     for (auto* id : NoteQuantiser::pitchClassIds)
         layout.add (steppedParameter (id, 0.0f, 1.0f, 0.0f, true, true));
 
-    layout.add (steppedParameter ("loadSaveState", 0.0f, 1.0f, 0.0f, true, true));
+    layout.add (steppedParameter (ParameterIds::loadSaveState, 0.0f, 1.0f, 0.0f, true, true));
 
     return layout;
 }
@@ -112,10 +126,10 @@ const juce::String SorvadineAudioProcessor::getName() const
     return "Sorvadine";
 }
 
-void SorvadineAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void SorvadineAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // Pending note-offs survive a new prepare: the notes are still sounding.
-    sequencer.prepare ((int) sampleRate, samplesPerBlock);
+    sequencer.prepare ((int) sampleRate);
 }
 
 void SorvadineAudioProcessor::releaseResources()
@@ -136,7 +150,7 @@ void SorvadineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (transportPlays())
         sequencer.generateMidi (midiMessages, positionInfo, buffer.getNumSamples());
     else
-        sequencer.releasePendingNotes (midiMessages);   // no note hangs after the user presses stop
+        sequencer.releasePendingNotes (midiMessages); // no note hangs after the user presses stop
 }
 
 void SorvadineAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
@@ -168,18 +182,18 @@ void SorvadineAudioProcessor::keepPosition (const juce::AudioPlayHead::PositionI
 {
     positionInfo.resetToDefault();
 
-    if (const auto bpm = position.getBpm())                            positionInfo.bpm = *bpm;
+    keepIfGiven (position.getBpm(), positionInfo.bpm);
     if (const auto signature = position.getTimeSignature())
     {
         positionInfo.timeSigNumerator = signature->numerator;
         positionInfo.timeSigDenominator = signature->denominator;
     }
-    if (const auto samples = position.getTimeInSamples())              positionInfo.timeInSamples = *samples;
-    if (const auto seconds = position.getTimeInSeconds())              positionInfo.timeInSeconds = *seconds;
-    if (const auto origin = position.getEditOriginTime())              positionInfo.editOriginTime = *origin;
-    if (const auto ppq = position.getPpqPosition())                    positionInfo.ppqPosition = *ppq;
-    if (const auto barStart = position.getPpqPositionOfLastBarStart()) positionInfo.ppqPositionOfLastBarStart = *barStart;
-    if (const auto frameRate = position.getFrameRate())                positionInfo.frameRate = *frameRate;
+    keepIfGiven (position.getTimeInSamples(), positionInfo.timeInSamples);
+    keepIfGiven (position.getTimeInSeconds(), positionInfo.timeInSeconds);
+    keepIfGiven (position.getEditOriginTime(), positionInfo.editOriginTime);
+    keepIfGiven (position.getPpqPosition(), positionInfo.ppqPosition);
+    keepIfGiven (position.getPpqPositionOfLastBarStart(), positionInfo.ppqPositionOfLastBarStart);
+    keepIfGiven (position.getFrameRate(), positionInfo.frameRate);
     if (const auto loop = position.getLoopPoints())
     {
         positionInfo.ppqLoopStart = loop->ppqStart;
@@ -192,26 +206,22 @@ void SorvadineAudioProcessor::keepPosition (const juce::AudioPlayHead::PositionI
 }
 
 double SorvadineAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool SorvadineAudioProcessor::acceptsMidi() const            { return true; }
-bool SorvadineAudioProcessor::producesMidi() const           { return true; }
-bool SorvadineAudioProcessor::isMidiEffect() const           { return true; }
+bool SorvadineAudioProcessor::acceptsMidi() const { return true; }
+bool SorvadineAudioProcessor::producesMidi() const { return true; }
+bool SorvadineAudioProcessor::isMidiEffect() const { return true; }
 
 juce::AudioProcessorEditor* SorvadineAudioProcessor::createEditor()
 {
-   #if SORVADINE_HAS_EDITOR
     return new SorvadineAudioProcessorEditor (*this);
-   #else
-    return new juce::GenericAudioProcessorEditor (*this);
-   #endif
 }
 
 bool SorvadineAudioProcessor::hasEditor() const { return true; }
 
-int SorvadineAudioProcessor::getNumPrograms()                                  { return 1; }
-int SorvadineAudioProcessor::getCurrentProgram()                               { return 0; }
-void SorvadineAudioProcessor::setCurrentProgram (int)                          {}
-const juce::String SorvadineAudioProcessor::getProgramName (int)               { return {}; }
-void SorvadineAudioProcessor::changeProgramName (int, const juce::String&)     {}
+int SorvadineAudioProcessor::getNumPrograms() { return 1; }
+int SorvadineAudioProcessor::getCurrentProgram() { return 0; }
+void SorvadineAudioProcessor::setCurrentProgram (int) {}
+const juce::String SorvadineAudioProcessor::getProgramName (int) { return {}; }
+void SorvadineAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void SorvadineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -257,7 +267,7 @@ void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // Tell an open editor to re-read its controls; only the raw value changes,
     // so neither the host nor the value tree hears of it.
-    parameters.getRawParameterValue ("loadSaveState")->store (1.0f);
+    parameters.getRawParameterValue (ParameterIds::loadSaveState)->store (1.0f);
 
     // The editor picks the state up when it paints, but nothing else asks
     // an open window to paint (a compositing desktop sends no expose), so

@@ -1,14 +1,15 @@
 #include "engine/Sequencer.h"
+#include "engine/ParameterIds.h"
 
 #include <cmath>
 
 Sequencer::Sequencer (juce::AudioProcessorValueTreeState& tree)
     : quantiser (tree),
-      noiseGenerationSeed (tree.getRawParameterValue ("noiseGenerationSeed")),
-      noteLength (tree.getRawParameterValue ("noteLength")),
-      notesPerSecond (tree.getRawParameterValue ("notesPerSecond")),
-      velocityUpperBound (tree.getRawParameterValue ("velocityUpperBound")),
-      velocityLowerBound (tree.getRawParameterValue ("velocityLowerBound"))
+      noiseGenerationSeed (tree.getRawParameterValue (ParameterIds::noiseGenerationSeed)),
+      noteLength (tree.getRawParameterValue (ParameterIds::noteLength)),
+      notesPerSecond (tree.getRawParameterValue (ParameterIds::notesPerSecond)),
+      velocityUpperBound (tree.getRawParameterValue (ParameterIds::velocityUpperBound)),
+      velocityLowerBound (tree.getRawParameterValue (ParameterIds::velocityLowerBound))
 {
     jassert (noiseGenerationSeed != nullptr && noteLength != nullptr && notesPerSecond != nullptr
              && velocityUpperBound != nullptr && velocityLowerBound != nullptr);
@@ -19,10 +20,9 @@ Sequencer::Sequencer (juce::AudioProcessorValueTreeState& tree)
     velocityEngine.seed (velocitySeed);
 }
 
-void Sequencer::prepare (int newSampleRate, int newBlockSize) noexcept
+void Sequencer::prepare (int newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    blockSize = newBlockSize;
 }
 
 void Sequencer::applySeedIfChanged() noexcept
@@ -102,8 +102,7 @@ void Sequencer::generateMidi (juce::MidiBuffer& midi,
                                    }
 
                                    pending.samplePosition -= numSamples;
-                                   return false;
-                               });
+                                   return false; });
 }
 
 void Sequencer::releasePendingNotes (juce::MidiBuffer& midi) noexcept

@@ -28,13 +28,15 @@ public:
     struct noteOffMessage
     {
         juce::MidiMessage message;
-        int samplePosition = 0;    // counted from the start of the current block
+        int samplePosition = 0; // counted from the start of the current block
     };
 
     explicit Sequencer (juce::AudioProcessorValueTreeState& tree);
 
-    /** Sets the sample rate (whole samples per second) and the prepared block length. */
-    void prepare (int newSampleRate, int newBlockSize) noexcept;
+    /** Sets the sample rate, in whole samples per second. Each block's length
+        comes with the block, so the prepared length is not kept.
+    */
+    void prepare (int newSampleRate) noexcept;
 
     /** Adds the events of a block of numSamples samples to midi; never removes any.
 
@@ -68,18 +70,13 @@ public:
         return (float) (uint32_t) engine() * (1.0f / 4294967296.0f);
     }
 
-    int getSampleRate() const noexcept  { return sampleRate; }
-    int getBlockSize() const noexcept   { return blockSize; }
-    size_t getNumPendingNoteOffs() const noexcept { return pendingNoteOffs.size(); }
-
     /** Seeds of the pitch and velocity engines; the trigger engine takes the seed parameter. */
     static constexpr uint32_t pitchSeed = 2000, velocitySeed = 4000;
 
 private:
     int sampleRate = 44100;
-    int blockSize = 512;
 
-    juce::MidiMessage noteOnTemplate  { juce::MidiMessage::noteOn (1, 1, (juce::uint8) 64) };
+    juce::MidiMessage noteOnTemplate { juce::MidiMessage::noteOn (1, 1, (juce::uint8) 64) };
     juce::MidiMessage noteOffTemplate { juce::MidiMessage::noteOff (1, 1, (juce::uint8) 0) };
 
     // Starting a note drops any pending note-off of the same number first, so

@@ -13,42 +13,34 @@ jobs=$(nproc)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release \
       -DSORVADINE_SANITIZE=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
 
-# Every unit-test program that the build defines; the validation host is
-# left out, as it loads the bundles, which this build does not make.
-targets=$(cmake --build build-asan --target help \
-          | sed -n 's/^[.][.][.] \(sorvadine-[A-Za-z0-9-]*-tests\).*$/\1/p' | sort -u)
+# The unit-test programs: the tests labelled "unit", run once per program.
+# The validation host is not among them, as it loads the bundles, which this
+# build does not make.
+cmake --build build-asan -j"$jobs" --target sorvadine-unit-tests
 
-if [ -z "$targets" ]; then
-    echo "test-hardening: no unit-test targets found" >&2
+programs=$(cd build-asan && ctest -N -L unit --show-only=json-v1 \
+           | python3 -c 'import json, sys
+print ("\n".join (sorted ({ t["command"][0] for t in json.load (sys.stdin)["tests"] if "command" in t })))')
+
+if [ -z "$programs" ]; then
+    echo "test-hardening: no unit-test programs found" >&2
     exit 1
 fi
 
-echo "test-hardening: building under sanitizers:" $targets
-# shellcheck disable=SC2086
-cmake --build build-asan -j"$jobs" --target $targets
-
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$(pwd)/tests/fuzz/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
 
 passed=0
 failed=0
 
-for target in $targets; do
-    program=$(find build-asan -type f -name "$target" -perm -u+x | head -n 1)
-
-    if [ -z "$program" ]; then
-        echo "test-hardening: $target was not built" >&2
-        failed=$((failed + 1))
-        continue
-    fi
-
+for program in $programs; do
     echo "test-hardening: running $program"
 
     if xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --gtest_brief=1; then
         passed=$((passed + 1))
     else
-        echo "test-hardening: $target FAILED under sanitizers" >&2
+        echo "test-hardening: $program FAILED under sanitizers" >&2
         failed=$((failed + 1))
     fi
 done
@@ -77,7 +69,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
       -DSORVADINE_FUZZ=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target sorvadine-fuzz-state
 
-if (cd build-fuzz && ctest --output-on-failure -R '^fuzz[.]'); then
+if (cd build-fuzz && ctest --output-on-failure -R '^fuzz[.]stateRestore$'); then
     passed=$((passed + 1))
 else
     failed=$((failed + 1))

@@ -11,7 +11,5 @@ cmake --build build -j"$(nproc)"
 # Anything that opens a window runs on a virtual display.
 (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900)
 
-# Sanitizer and fuzzing stages, when present.
-if [ -x tools/test-hardening.sh ]; then
-    ./tools/test-hardening.sh
-fi
+# Sanitizer and fuzzing stages.
+./tools/test-hardening.sh

@@ -16,7 +16,7 @@ namespace
         return path;
     }
 
-    bool hasCounter (juce::juce_wchar letter)     { return juce::String ("ADOPR").containsChar (letter); }
+    bool hasCounter (juce::juce_wchar letter) { return juce::String ("ADOPR").containsChar (letter); }
 }
 
 TEST (GlyphOutlines, CoverEveryLetterOfTheCaptionsAndTitle)
@@ -42,9 +42,7 @@ TEST (GlyphOutlines, OuterContoursRunClockwiseAndCountersAnticlockwise)
         for (auto& c : contents.contours)
         {
             auto isCounter = std::any_of (contents.contours.begin(), contents.contours.end(), [&c] (auto& other)
-            {
-                return &other != &c && other.bounds.contains (c.bounds) && other.bounds != c.bounds;
-            });
+                                          { return &other != &c && other.bounds.contains (c.bounds) && other.bounds != c.bounds; });
 
             if (isCounter)
             {
@@ -114,14 +112,18 @@ TEST (GlyphOutlines, AreClosedAndBuiltOnlyFromLinesAndCubics)
 
 TEST (Lettering, LineSpansItsRegionExactly)
 {
-    struct lineCase { const char* text; juce::Rectangle<float> region; float cap; };
-
-    const lineCase cases[] =
+    struct lineCase
     {
-        { "LIMIT",         { 10.0f, 20.0f, 40.0f,  9.08f }, 9.08f },    // no round letters: no overshoot
-        { "GO SOLO",       {  0.0f,  0.0f, 90.0f, 11.38f }, 11.17f },   // a space, round letters at both ends
-        { "sorvadine",     {  5.0f,  5.0f, 300.0f, 34.0f }, 33.5f },    // lower case is set in capitals
-        { "  AN  ",        {  0.0f,  0.0f, 30.0f, 10.0f }, 10.0f },     // outer spaces are dropped
+        const char* text;
+        juce::Rectangle<float> region;
+        float cap;
+    };
+
+    const lineCase cases[] = {
+        { "LIMIT", { 10.0f, 20.0f, 40.0f, 9.08f }, 9.08f }, // no round letters: no overshoot
+        { "GO SOLO", { 0.0f, 0.0f, 90.0f, 11.38f }, 11.17f }, // a space, round letters at both ends
+        { "sorvadine", { 5.0f, 5.0f, 300.0f, 34.0f }, 33.5f }, // lower case is set in capitals
+        { "  AN  ", { 0.0f, 0.0f, 30.0f, 10.0f }, 10.0f }, // outer spaces are dropped
     };
 
     for (auto& c : cases)

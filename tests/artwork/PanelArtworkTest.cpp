@@ -10,8 +10,8 @@
 namespace
 {
     const juce::Colour darkBrown { 0xff614124 };
-    const juce::Colour orange    { 0xffcc704b };
-    const juce::Colour sand      { 0xffe8c07d };
+    const juce::Colour orange { 0xffcc704b };
+    const juce::Colour sand { 0xffe8c07d };
     const juce::Colour sageGreen { 0xff9fc088 };
 
     struct line
@@ -19,7 +19,7 @@ namespace
         const char* text;
         float left, right, top, bottom;
 
-        juce::Rectangle<float> region() const     { return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom); }
+        juce::Rectangle<float> region() const { return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom); }
     };
 
     struct captionCase
@@ -29,22 +29,16 @@ namespace
     };
 
     // Every lettering path with the ink extent of each of its lines.
-    const std::vector<captionCase> captions
-    {
+    const std::vector<captionCase> captions {
         { panelArtwork::caption::generationSeed, { { "GENERATION SEED", 75.12f, 227.62f, 135.70f, 147.08f } } },
-        { panelArtwork::caption::noteLength,     { { "NOTE", 157.23f, 199.39f, 275.70f, 287.08f },
-                                                   { "LENGTH", 146.98f, 208.50f, 291.82f, 303.00f } } },
-        { panelArtwork::caption::velocity,       { { "VELOCITY", 349.40f, 428.70f, 284.70f, 296.08f } } },
-        { panelArtwork::caption::keySelector,    { { "KEY SELECTOR", 236.14f, 368.88f, 222.41f, 235.09f } } },
-        { panelArtwork::caption::upperLimit,     { { "UPPER", 102.37f, 146.01f, 216.90f, 226.01f },
-                                                   { "LIMIT", 106.82f, 141.51f, 229.93f, 239.01f } } },
-        { panelArtwork::caption::lowerLimit,     { { "LOWER", 46.16f, 90.43f, 216.82f, 226.07f },
-                                                   { "LIMIT", 50.67f, 85.73f, 229.93f, 239.01f } } },
-        { panelArtwork::caption::titleBack,      { { "SORVADINE", 102.88f, 377.07f, 8.11f, 42.24f } } },
-        { panelArtwork::caption::titleFront,     { { "SORVADINE", 105.88f, 380.07f, 12.11f, 46.24f } } },
-        { panelArtwork::caption::notesPerSecond, { { "NOTES", 389.92f, 442.48f, 84.70f, 96.08f },
-                                                   { "PER", 400.91f, 431.81f, 100.80f, 112.02f },
-                                                   { "SECOND", 383.25f, 448.58f, 116.70f, 128.08f } } },
+        { panelArtwork::caption::noteLength, { { "NOTE", 157.23f, 199.39f, 275.70f, 287.08f }, { "LENGTH", 146.98f, 208.50f, 291.82f, 303.00f } } },
+        { panelArtwork::caption::velocity, { { "VELOCITY", 349.40f, 428.70f, 284.70f, 296.08f } } },
+        { panelArtwork::caption::keySelector, { { "KEY SELECTOR", 236.14f, 368.88f, 222.41f, 235.09f } } },
+        { panelArtwork::caption::upperLimit, { { "UPPER", 102.37f, 146.01f, 216.90f, 226.01f }, { "LIMIT", 106.82f, 141.51f, 229.93f, 239.01f } } },
+        { panelArtwork::caption::lowerLimit, { { "LOWER", 46.16f, 90.43f, 216.82f, 226.07f }, { "LIMIT", 50.67f, 85.73f, 229.93f, 239.01f } } },
+        { panelArtwork::caption::titleBack, { { "SORVADINE", 102.88f, 377.07f, 8.11f, 42.24f } } },
+        { panelArtwork::caption::titleFront, { { "SORVADINE", 105.88f, 380.07f, 12.11f, 46.24f } } },
+        { panelArtwork::caption::notesPerSecond, { { "NOTES", 389.92f, 442.48f, 84.70f, 96.08f }, { "PER", 400.91f, 431.81f, 100.80f, 112.02f }, { "SECOND", 383.25f, 448.58f, 116.70f, 128.08f } } },
     };
 
     juce::Image render (std::function<void (juce::Graphics&)> paint, int width = 488, int height = 364)
@@ -64,18 +58,29 @@ namespace
         return nullptr;
     }
 
+    /** Expects each edge of the box within the tolerance of the line's region. */
+    void expectEdgesNear (juce::Rectangle<float> box, const line& l, float horizontal, float vertical)
+    {
+        EXPECT_NEAR (box.getX(), l.left, horizontal);
+        EXPECT_NEAR (box.getRight(), l.right, horizontal);
+        EXPECT_NEAR (box.getY(), l.top, vertical);
+        EXPECT_NEAR (box.getBottom(), l.bottom, vertical);
+    }
+
     class PanelArtwork : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
-            panel = render ([] (juce::Graphics& g) { panelArtwork().draw (g); });
+            panel = render ([] (juce::Graphics& g)
+                            { panelArtwork().draw (g); });
 
             // Each path filled alone: alpha 255 marks pixels that it covers completely, 0 those it misses.
             for (auto& c : captions)
             {
                 const auto& path = panelArtwork().getCaptionPath (c.id);
-                coverage[c.id] = render ([&path] (juce::Graphics& g) { g.setColour (sand); g.fillPath (path); });
+                coverage[c.id] = render ([&path] (juce::Graphics& g)
+                                         { g.setColour (sand); g.fillPath (path); });
             }
         }
 
@@ -85,8 +90,8 @@ namespace
             coverage.clear();
         }
 
-        static bool covers (panelArtwork::caption id, int x, int y)  { return coverage[id].getPixelAt (x, y).getAlpha() == 255; }
-        static bool misses (panelArtwork::caption id, int x, int y)  { return coverage[id].getPixelAt (x, y).getAlpha() == 0; }
+        static bool covers (panelArtwork::caption id, int x, int y) { return coverage[id].getPixelAt (x, y).getAlpha() == 255; }
+        static bool misses (panelArtwork::caption id, int x, int y) { return coverage[id].getPixelAt (x, y).getAlpha() == 0; }
 
         static juce::Image panel;
         static std::map<panelArtwork::caption, juce::Image> coverage;
@@ -99,15 +104,26 @@ namespace
 
 TEST_F (PanelArtwork, PaintsBackgroundPanelAndSeedBackingInTheirColours)
 {
-    struct sample { int x, y; juce::Colour colour; };
-
-    const sample samples[] =
+    struct sample
     {
-        { 3, 3, darkBrown }, { 484, 360, darkBrown }, { 250, 350, darkBrown }, { 10, 200, darkBrown },
-        { 27, 27, darkBrown },                          // cut away by the panel's rounded corner
-        { 30, 200, orange }, { 458, 200, orange }, { 250, 60, orange }, { 250, 333, orange },
-        { 64, 87, orange },                             // outside the backing's rounded corner
-        { 70, 92, sand }, { 153, 106, sand }, { 240, 122, sand },
+        int x, y;
+        juce::Colour colour;
+    };
+
+    const sample samples[] = {
+        { 3, 3, darkBrown },
+        { 484, 360, darkBrown },
+        { 250, 350, darkBrown },
+        { 10, 200, darkBrown },
+        { 27, 27, darkBrown }, // cut away by the panel's rounded corner
+        { 30, 200, orange },
+        { 458, 200, orange },
+        { 250, 60, orange },
+        { 250, 333, orange },
+        { 64, 87, orange }, // outside the backing's rounded corner
+        { 70, 92, sand },
+        { 153, 106, sand },
+        { 240, 122, sand },
     };
 
     for (auto& s : samples)
@@ -140,12 +156,7 @@ TEST_F (PanelArtwork, EachCaptionsInkStaysInsideItsLines)
         {
             SCOPED_TRACE (l.text);
             ASSERT_EQ (inkPerLine.count (&l), 1u);
-            auto ink = inkPerLine[&l].toFloat();
-
-            EXPECT_NEAR (ink.getX(), l.left, 1.0f);
-            EXPECT_NEAR (ink.getRight(), l.right, 1.0f);
-            EXPECT_NEAR (ink.getY(), l.top, 1.0f);
-            EXPECT_NEAR (ink.getBottom(), l.bottom, 1.0f);
+            expectEdgesNear (inkPerLine[&l].toFloat(), l, 1.0f, 1.0f);
         }
     }
 }
@@ -169,12 +180,7 @@ TEST_F (PanelArtwork, EachLinesOutlineMatchesItsRegion)
         for (auto& l : c.lines)
         {
             SCOPED_TRACE (l.text);
-            auto b = boundsPerLine[&l];
-
-            EXPECT_NEAR (b.getX(), l.left, 0.02f);
-            EXPECT_NEAR (b.getRight(), l.right, 0.02f);
-            EXPECT_NEAR (b.getY(), l.top, 0.15f);
-            EXPECT_NEAR (b.getBottom(), l.bottom, 0.15f);
+            expectEdgesNear (boundsPerLine[&l], l, 0.02f, 0.15f);
         }
     }
 }
@@ -184,7 +190,7 @@ TEST_F (PanelArtwork, LetteringIsSandAndTheSpaceAroundItOrange)
     for (auto& c : captions)
     {
         if (c.id == panelArtwork::caption::titleBack || c.id == panelArtwork::caption::titleFront)
-            continue;   // the title straddles the panel's edge; see the layering test
+            continue; // the title straddles the panel's edge; see the layering test
 
         int fullyInked = 0;
 
@@ -196,9 +202,7 @@ TEST_F (PanelArtwork, LetteringIsSandAndTheSpaceAroundItOrange)
             auto nearInk = [&c] (int x, int y)
             {
                 return std::any_of (c.lines.begin(), c.lines.end(), [x, y] (auto& other)
-                {
-                    return other.region().expanded (1.0f).intersects (juce::Rectangle<float> ((float) x, (float) y, 1.0f, 1.0f));
-                });
+                                    { return other.region().expanded (1.0f).intersects (juce::Rectangle<float> ((float) x, (float) y, 1.0f, 1.0f)); });
             };
 
             for (int y = window.getY(); y < window.getBottom(); ++y)
@@ -348,7 +352,8 @@ TEST_F (PanelArtwork, PanelLooksTheSameWhateverItsBounds)
     auto snapshot = [&mainPanel] (int width, int height)
     {
         mainPanel.setBounds (0, 0, width, height);
-        return render ([&mainPanel] (juce::Graphics& g) { mainPanel.paintEntireComponent (g, false); });
+        return render ([&mainPanel] (juce::Graphics& g)
+                       { mainPanel.paintEntireComponent (g, false); });
     };
 
     auto reference = snapshot (488, 364);
@@ -357,7 +362,10 @@ TEST_F (PanelArtwork, PanelLooksTheSameWhateverItsBounds)
     EXPECT_EQ (reference.getPixelAt (3, 3).getARGB(), darkBrown.getARGB());
     EXPECT_EQ (reference.getPixelAt (250, 60).getARGB(), panel.getPixelAt (250, 60).getARGB());
 
-    struct size { int width, height; };
+    struct size
+    {
+        int width, height;
+    };
 
     for (auto s : { size { 800, 600 }, size { 300, 200 }, size { 488, 364 } })
     {
@@ -392,8 +400,7 @@ TEST_F (PanelArtwork, DISABLED_WritesPanelImages)
         write (render ([scale] (juce::Graphics& g)
                        {
                            g.addTransform (juce::AffineTransform::scale ((float) scale));
-                           panelArtwork().draw (g);
-                       },
+                           panelArtwork().draw (g); },
                        488 * scale, 364 * scale),
                "panel-" + juce::String (scale) + "x.png");
     }
@@ -401,5 +408,7 @@ TEST_F (PanelArtwork, DISABLED_WritesPanelImages)
     SorvadineAudioProcessor processor;
     guiBounds mainPanel (processor.parameters);
     mainPanel.setBounds (0, 0, 488, 364);
-    write (render ([&mainPanel] (juce::Graphics& g) { mainPanel.paintEntireComponent (g, false); }), "panel-widgets.png");
+    write (render ([&mainPanel] (juce::Graphics& g)
+                   { mainPanel.paintEntireComponent (g, false); }),
+           "panel-widgets.png");
 }

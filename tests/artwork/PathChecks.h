@@ -27,7 +27,7 @@ struct flatContour
         return area * 0.5;
     }
 
-    juce::Point<float> centre() const     { return bounds.getCentre(); }
+    juce::Point<float> centre() const { return bounds.getCentre(); }
 };
 
 /** Splits a path into its contours, and counts the segment kinds that the

@@ -30,8 +30,7 @@ namespace
                               body();
                               ++rounds;
                               std::this_thread::yield();
-                          }
-                      })
+                          } })
         {
         }
 
@@ -51,8 +50,7 @@ namespace
     juce::MemoryBlock stateWith (float seed, int pitchClass)
     {
         SorvadineAudioProcessor other;
-        auto& seedParameter = *other.parameters.getParameter ("noiseGenerationSeed");
-        seedParameter.setValueNotifyingHost (seedParameter.convertTo0to1 (seed));
+        setPlainValue (other.parameters, "noiseGenerationSeed", seed);
         other.parameters.getParameter (NoteQuantiser::pitchClassIds[(size_t) pitchClass])->setValueNotifyingHost (1.0f);
 
         juce::MemoryBlock block;
@@ -61,7 +59,9 @@ namespace
     }
 }
 
-class Concurrency : public EditorFixture {};
+class Concurrency : public EditorFixture
+{
+};
 
 TEST_F (Concurrency, ProcessingWhileAnotherThreadSetsAndRestoresAndTheEditorOpensAndPaints)
 {
@@ -81,8 +81,7 @@ TEST_F (Concurrency, ProcessingWhileAnotherThreadSetsAndRestoresAndTheEditorOpen
         Looping audio ([&, buffer = juce::AudioBuffer<float> (0, 256), midi = juce::MidiBuffer()]() mutable
                        {
                            midi.clear();
-                           processor->processBlock (buffer, midi);
-                       });
+                           processor->processBlock (buffer, midi); });
 
         Looping worker ([&, random = juce::Random (3), round = 0]() mutable
                         {
@@ -94,8 +93,7 @@ TEST_F (Concurrency, ProcessingWhileAnotherThreadSetsAndRestoresAndTheEditorOpen
                             else
                             {
                                 parameter (ids[random.nextInt (ids.size())]).setValueNotifyingHost (random.nextFloat());
-                            }
-                        });
+                            } });
 
         for (int round = 0; round < 20; ++round)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "tests/support/PlainValue.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,7 @@ protected:
         return processor->parameters.getRawParameterValue (id)->load();
     }
 
-    void setPlain (const juce::String& id, float plain)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (plain));
-    }
+    void setPlain (const juce::String& id, float plain) { setPlainValue (parameter (id), plain); }
 
     int writesTo (const juce::String& id) { return host.countFor (*processor, id); }
 

@@ -72,7 +72,7 @@ TEST_F (KeyboardTest, EachClickFlipsOneKeyAndWritesOnlyItsSwitch)
         {
             host.reset();
             k.mouseDown (mouseAt (k, at, true));
-            k.mouseUp (mouseAt (k, at, false));   // the release does not undo the press
+            k.mouseUp (mouseAt (k, at, false)); // the release does not undo the press
 
             EXPECT_EQ (raw (id), expected) << id;
             EXPECT_EQ (writesTo (id), 1) << id;

@@ -2,13 +2,14 @@
 #include "editor/notesPerSecondSlider.h"
 #include "editor/velocityLowerBound.h"
 #include "editor/velocityUpperBound.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    const juce::Colour orange    { 0xffcc704b };
-    const juce::Colour sand      { 0xffe8c07d };
+    const juce::Colour orange { 0xffcc704b };
+    const juce::Colour sand { 0xffe8c07d };
     const juce::Colour darkBrown { 0xff614124 };
     const juce::Colour unpainted { 0xff0000ff };
 
@@ -20,9 +21,9 @@ namespace
         int width, height;
         float backgroundHeight;
         juce::Point<float> pivot;
-        float pointerInner, pointerOuter;   // distance of the pointer's ends from the pivot
-        float rimY;                         // a point on the rim straight above the centre
-        float faceY;                        // a point on the face straight above the centre
+        float pointerInner, pointerOuter; // distance of the pointer's ends from the pivot
+        float rimY; // a point on the rim straight above the centre
+        float faceY; // a point on the face straight above the centre
     };
 
     const Drawing large { 76, 63, 59.0f, { 38.0f, 35.275f }, 9.738f, 33.775f, 13.5f, 19.0f };
@@ -74,18 +75,25 @@ namespace
         const Drawing* drawing;
     };
 
+    void PrintTo (const Look& look, std::ostream* os) { *os << look.name; }
+
     template <typename L>
-    std::unique_ptr<juce::LookAndFeel> makeLook() { return std::make_unique<L>(); }
+    std::unique_ptr<juce::LookAndFeel> makeLook()
+    {
+        return std::make_unique<L>();
+    }
 
     const Look looks[] {
         { "notesPerSecondSlider", makeLook<notesPerSecondSlider>, &large },
-        { "noteLengthSlider",     makeLook<noteLengthSlider>,     &large },
-        { "velocityLowerBound",   makeLook<velocityLowerBound>,   &small },
-        { "velocityUpperBound",   makeLook<velocityUpperBound>,   &small },
+        { "noteLengthSlider", makeLook<noteLengthSlider>, &large },
+        { "velocityLowerBound", makeLook<velocityLowerBound>, &small },
+        { "velocityUpperBound", makeLook<velocityUpperBound>, &small },
     };
 }
 
-class KnobLookTest : public ::testing::TestWithParam<Look> {};
+class KnobLookTest : public ::testing::TestWithParam<Look>
+{
+};
 
 TEST_P (KnobLookTest, PointerTurnsThroughTwoHundredAndEightyEightDegrees)
 {
@@ -135,8 +143,7 @@ TEST_P (KnobLookTest, SectorsAndBackgroundSitAtTheirFixedPlaces)
     EXPECT_TRUE (sameImage (image, render (*look, d, 0.0f, { 10, 7, 20, 90 }))) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryLook, KnobLookTest, ::testing::ValuesIn (looks),
-                          [] (const auto& look) { return std::string (look.param.name); });
+INSTANTIATE_TEST_SUITE_P (EveryLook, KnobLookTest, ::testing::ValuesIn (looks), rowName());
 
 TEST (KnobLookPairs, BothLooksOfASizeDrawTheSameKnob)
 {

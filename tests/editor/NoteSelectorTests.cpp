@@ -11,7 +11,12 @@ TEST_F (NoteSelectorTest, ShowsItsLimitAsANoteNameWithMiddleCInOctaveThree)
     EXPECT_EQ (panel().upperLimitSelector.getName(), "noteRangeUpperLimit");
 
     const std::pair<float, const char*> cases[] {
-        { 1.0f, "C#-2" }, { 59.0f, "B2" }, { 60.0f, "C3" }, { 72.0f, "C4" }, { 84.0f, "C5" }, { 127.0f, "G8" },
+        { 1.0f, "C#-2" },
+        { 59.0f, "B2" },
+        { 60.0f, "C3" },
+        { 72.0f, "C4" },
+        { 84.0f, "C5" },
+        { 127.0f, "G8" },
     };
 
     for (const auto& [note, name] : cases)
@@ -32,7 +37,12 @@ TEST_F (NoteSelectorTest, AReleasedKeyBecomesTheLimitThroughTheParameter)
     auto& selector = panel().upperLimitSelector;
     auto& state = panel().upperLimitKeyboardState;
 
-    struct Case { int key; float limit; const char* name; };
+    struct Case
+    {
+        int key;
+        float limit;
+        const char* name;
+    };
     const Case cases[] { { 72, 72.0f, "C4" }, { 0, 1.0f, "C#-2" }, { 127, 127.0f, "G8" }, { 60, 60.0f, "C3" } };
 
     for (const auto& c : cases)

@@ -14,20 +14,20 @@ TEST_F (PanelTest, WindowIsFixedAndEveryChildSitsAtItsPlace)
 
     auto& p = panel();
     const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> table {
-        { &p.keySelector,             { 161, 172, 286, 41 } },
-        { &p.lowerLimitSelector,      {  47, 171,  42, 42 } },
-        { &p.upperLimitSelector,      { 103, 172,  42, 42 } },
-        { &p.notesPerSecondKnob,      { 303,  70,  76, 63 } },
-        { &p.noteLengthKnob,          {  68, 253,  76, 63 } },
-        { &p.velocityUpperBoundKnob,  { 253, 253,  45, 37 } },
-        { &p.velocityLowerBoundKnob,  { 253, 292,  45, 37 } },
-        { &p.seedEntry,               {  62,  85, 182, 42 } },
-        { &p.upperLimitKeyboard,      { 161, 172, 286, 41 } },
-        { &p.lowerLimitKeyboard,      { 161, 172, 286, 41 } },
-        { &p.notesPerSecondLabel,     { 315, 135,  52, 12 } },
-        { &p.velocityUpperBoundLabel, { 303, 269,  38, 12 } },
-        { &p.velocityLowerBoundLabel, { 303, 308,  38, 12 } },
-        { &p.noteLengthLabel,         {  80, 318,  52, 12 } },
+        { &p.keySelector, { 161, 172, 286, 41 } },
+        { &p.lowerLimitSelector, { 47, 171, 42, 42 } },
+        { &p.upperLimitSelector, { 103, 172, 42, 42 } },
+        { &p.notesPerSecondKnob, { 303, 70, 76, 63 } },
+        { &p.noteLengthKnob, { 68, 253, 76, 63 } },
+        { &p.velocityUpperBoundKnob, { 253, 253, 45, 37 } },
+        { &p.velocityLowerBoundKnob, { 253, 292, 45, 37 } },
+        { &p.seedEntry, { 62, 85, 182, 42 } },
+        { &p.upperLimitKeyboard, { 161, 172, 286, 41 } },
+        { &p.lowerLimitKeyboard, { 161, 172, 286, 41 } },
+        { &p.notesPerSecondLabel, { 315, 135, 52, 12 } },
+        { &p.velocityUpperBoundLabel, { 303, 269, 38, 12 } },
+        { &p.velocityLowerBoundLabel, { 303, 308, 38, 12 } },
+        { &p.noteLengthLabel, { 80, 318, 52, 12 } },
     };
 
     EXPECT_EQ (p.getNumChildComponents(), (int) table.size());
@@ -128,7 +128,8 @@ TEST_F (PanelTest, VelocityKnobsPushEachOtherButNeverPastEachOther)
 
     // Values that are exact eighths of the range, so that normalised values
     // compare equal where the velocities are equal.
-    const auto eighths = [] (int n) { return 127.0 * n / 8.0; };
+    const auto eighths = [] (int n)
+    { return 127.0 * n / 8.0; };
 
     // Lowest above highest: the highest follows at once, and once more when
     // its own deferred callback runs, which finds nothing to push back.
@@ -170,7 +171,12 @@ TEST_F (PanelTest, RangeKeyboardsFollowTheToggleTable)
     openEditor();
     auto& p = panel();
 
-    enum Shown { closed, lowerOpen, upperOpen };
+    enum Shown
+    {
+        closed,
+        lowerOpen,
+        upperOpen
+    };
 
     const auto shown = [&p]
     {
@@ -186,16 +192,23 @@ TEST_F (PanelTest, RangeKeyboardsFollowTheToggleTable)
         p.lowerLimitKeyboard.setVisible (false);
         p.upperLimitKeyboard.setVisible (false);
 
-        if (s == lowerOpen) p.buttonClicked (&p.lowerLimitSelector);
-        if (s == upperOpen) p.buttonClicked (&p.upperLimitSelector);
+        if (s == lowerOpen)
+            p.buttonClicked (&p.lowerLimitSelector);
+        if (s == upperOpen)
+            p.buttonClicked (&p.upperLimitSelector);
         ASSERT_EQ (shown(), s);
     };
 
-    struct Transition { Shown from; noteSelector* clicked; Shown to; };
+    struct Transition
+    {
+        Shown from;
+        noteSelector* clicked;
+        Shown to;
+    };
 
     const Transition table[] {
-        { closed,    &p.lowerLimitSelector, lowerOpen },
-        { closed,    &p.upperLimitSelector, upperOpen },
+        { closed, &p.lowerLimitSelector, lowerOpen },
+        { closed, &p.upperLimitSelector, upperOpen },
         { lowerOpen, &p.lowerLimitSelector, closed },
         { lowerOpen, &p.upperLimitSelector, upperOpen },
         { upperOpen, &p.upperLimitSelector, closed },
@@ -228,7 +241,14 @@ TEST_F (PanelTest, ReleasingAKeyOnAnOpenRangeKeyboardSetsTheLimitAndClosesIt)
         GTEST_SKIP() << "needs a display";
     auto& p = panel();
 
-    struct Case { noteSelector* selector; juce::MidiKeyboardComponent* keys; const char* id; int note; const char* name; };
+    struct Case
+    {
+        noteSelector* selector;
+        juce::MidiKeyboardComponent* keys;
+        const char* id;
+        int note;
+        const char* name;
+    };
     const Case cases[] {
         { &p.lowerLimitSelector, &p.lowerLimitKeyboard, "noteRangeLowerLimit", 50, "D2" },
         { &p.upperLimitSelector, &p.upperLimitKeyboard, "noteRangeUpperLimit", 72, "C4" },

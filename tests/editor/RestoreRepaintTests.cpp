@@ -31,7 +31,9 @@ namespace
     }
 }
 
-class RestoreRepaint : public EditorFixture {};
+class RestoreRepaint : public EditorFixture
+{
+};
 
 TEST_F (RestoreRepaint, OpenWindowShowsAStateRestoredFromOutsideWithoutAnyInput)
 {
@@ -57,13 +59,13 @@ TEST_F (RestoreRepaint, OpenWindowShowsAStateRestoredFromOutsideWithoutAnyInput)
         for (auto* id : { "C_Bool", "E_Bool", "G_Bool" })
             other.parameters.getParameter (id)->setValueNotifyingHost (1.0f);
 
-        auto* seed = other.parameters.getParameter ("noiseGenerationSeed");
-        seed->setValueNotifyingHost (seed->convertTo0to1 (77.0f));
+        setPlainValue (other.parameters, "noiseGenerationSeed", 77.0f);
         other.getStateInformation (state);
     }
 
     // From another thread, as hosts that load presets off the message thread do.
-    std::thread restorer ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); });
+    std::thread restorer ([&]
+                          { processor->setStateInformation (state.getData(), (int) state.getSize()); });
     restorer.join();
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
@@ -78,7 +80,12 @@ TEST_F (RestoreRepaint, OpenWindowShowsAStateRestoredFromOutsideWithoutAnyInput)
         return keyboardOrigin + juce::Point<int> (key.getCentreX(), key.getBottom() - 3);
     };
 
-    struct Key { const char* name; int note; bool on; };
+    struct Key
+    {
+        const char* name;
+        int note;
+        bool on;
+    };
     const Key keys[] { { "C", 72, true }, { "D", 74, false }, { "E", 76, true }, { "G", 79, true }, { "B", 83, false } };
 
     for (const auto& key : keys)

@@ -15,7 +15,7 @@ protected:
         // without keyboard focus would commit it at once.
         ed->setText (text, false);
         ed->keyPressed (juce::KeyPress (finishingKey));
-        deliverPendingMessages();   // the text editor posts its Return and Escape
+        deliverPendingMessages(); // the text editor posts its Return and Escape
         ASSERT_EQ (field().getCurrentTextEditor(), nullptr);
     }
 };
@@ -26,8 +26,14 @@ TEST_F (SeedEntryTest, TypedTextBecomesALegalSeed)
     EXPECT_EQ (field().getText(), "1024");
 
     const std::pair<const char*, float> cases[] {
-        { "77", 77.0f }, { "12.5", 13.0f }, { "12.4", 12.0f }, { "5000", 2048.0f },
-        { "-5", 0.0f }, { "letters", 0.0f }, { "300abc", 300.0f }, { "2048", 2048.0f },
+        { "77", 77.0f },
+        { "12.5", 13.0f },
+        { "12.4", 12.0f },
+        { "5000", 2048.0f },
+        { "-5", 0.0f },
+        { "letters", 0.0f },
+        { "300abc", 300.0f },
+        { "2048", 2048.0f },
     };
 
     for (const auto& [text, seed] : cases)
@@ -83,5 +89,5 @@ TEST_F (SeedEntryTest, FieldIsASandBackingWithDarkDigits)
 
     EXPECT_EQ (image.getPixelAt (91, 21), juce::Colour (0xffe8c07d));
     EXPECT_EQ (image.getPixelAt (6, 21), juce::Colour (0xffe8c07d));
-    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);   // rounded corner
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0); // rounded corner
 }

@@ -7,7 +7,7 @@ namespace
                              public juce::Label::Listener
     {
         void sliderValueChanged (juce::Slider*) override { ++count; }
-        void labelTextChanged (juce::Label*) override    { ++count; }
+        void labelTextChanged (juce::Label*) override { ++count; }
         int count = 0;
     };
 
@@ -23,10 +23,7 @@ protected:
     {
         SorvadineAudioProcessor other;
         auto set = [&other] (const char* id, float plain)
-        {
-            auto* p = other.parameters.getParameter (id);
-            p->setValueNotifyingHost (p->convertTo0to1 (plain));
-        };
+        { setPlainValue (other.parameters, id, plain); };
 
         set ("notesPerSecond", 123.456789f);
         set ("noteLength", 2.5f);
@@ -49,23 +46,32 @@ protected:
         processor->setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    void listenToEveryKnobAndLabel (WidgetCallbacks& callbacks)
+    std::vector<juce::Slider*> everyKnob()
     {
         auto& p = panel();
-        for (auto* knob : { &p.notesPerSecondKnob, &p.noteLengthKnob, &p.velocityLowerBoundKnob, &p.velocityUpperBoundKnob })
+        return { &p.notesPerSecondKnob, &p.noteLengthKnob, &p.velocityLowerBoundKnob, &p.velocityUpperBoundKnob };
+    }
+
+    std::vector<juce::Label*> everyLabel()
+    {
+        auto& p = panel();
+        return { &p.notesPerSecondLabel, &p.noteLengthLabel, &p.velocityLowerBoundLabel,
+                 &p.velocityUpperBoundLabel, &p.seedEntry.seedLabel };
+    }
+
+    void listenToEveryKnobAndLabel (WidgetCallbacks& callbacks)
+    {
+        for (auto* knob : everyKnob())
             knob->addListener (&callbacks);
-        for (auto* label : { &p.notesPerSecondLabel, &p.noteLengthLabel, &p.velocityLowerBoundLabel,
-                             &p.velocityUpperBoundLabel, &p.seedEntry.seedLabel })
+        for (auto* label : everyLabel())
             label->addListener (&callbacks);
     }
 
     void stopListening (WidgetCallbacks& callbacks)
     {
-        auto& p = panel();
-        for (auto* knob : { &p.notesPerSecondKnob, &p.noteLengthKnob, &p.velocityLowerBoundKnob, &p.velocityUpperBoundKnob })
+        for (auto* knob : everyKnob())
             knob->removeListener (&callbacks);
-        for (auto* label : { &p.notesPerSecondLabel, &p.noteLengthLabel, &p.velocityLowerBoundLabel,
-                             &p.velocityUpperBoundLabel, &p.seedEntry.seedLabel })
+        for (auto* label : everyLabel())
             label->removeListener (&callbacks);
     }
 };
@@ -98,7 +104,7 @@ TEST_F (StatePickupTest, OnePaintAfterARestoreSetsEveryWidgetQuietly)
     EXPECT_NEAR (p.noteLengthKnob.getValue(), 2.5, 1.0e-5);
     EXPECT_EQ (p.noteLengthLabel.getText(), "2.5s");
     EXPECT_NEAR (p.velocityLowerBoundKnob.getValue(), 30.5, 1.0e-4);
-    EXPECT_EQ (p.velocityLowerBoundLabel.getText(), "30.5");   // the pickup keeps the fraction
+    EXPECT_EQ (p.velocityLowerBoundLabel.getText(), "30.5"); // the pickup keeps the fraction
     EXPECT_NEAR (p.velocityUpperBoundKnob.getValue(), 90.0, 1.0e-4);
     EXPECT_EQ (p.velocityUpperBoundLabel.getText(), "90");
     EXPECT_EQ (p.lowerLimitSelector.noteNameLabel.getText(), "C2");
@@ -174,5 +180,6 @@ TEST_F (StatePickupTest, ARestoreWithoutAnEditorIsPickedUpByTheNextOne)
 
     for (const auto* id : pitchClassIds)
         EXPECT_EQ (parameter (id).getValue() == 1.0f,
-                   panel().keySelectorState.isNoteOn (1, panel().keySelector.noteById.at (id))) << id;
+                   panel().keySelectorState.isNoteOn (1, panel().keySelector.noteById.at (id)))
+            << id;
 }

@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "tests/support/PlainValue.h"
 #include "tests/engine/MidiEvent.h"
 #include "tests/engine/TestPlayHead.h"
 
@@ -27,8 +28,16 @@ namespace
     thread_local long allocations = 0;
     thread_local long releases = 0;
 
-    void countAllocation() noexcept   { if (counting) ++allocations; }
-    void countRelease (void* p) noexcept { if (counting && p != nullptr) ++releases; }
+    void countAllocation() noexcept
+    {
+        if (counting)
+            ++allocations;
+    }
+    void countRelease (void* p) noexcept
+    {
+        if (counting && p != nullptr)
+            ++releases;
+    }
 
     void* allocate (std::size_t size)
     {
@@ -59,19 +68,48 @@ namespace
     /** Counts the heap traffic of this thread while it exists. */
     struct CountedStretch
     {
-        CountedStretch()  { allocations = 0; releases = 0; counting = true; }
+        CountedStretch()
+        {
+            allocations = 0;
+            releases = 0;
+            counting = true;
+        }
         ~CountedStretch() { counting = false; }
     };
 }
 
 extern "C"
 {
-    void* malloc (std::size_t size)                      { countAllocation(); return __libc_malloc (size); }
-    void* calloc (std::size_t n, std::size_t size)       { countAllocation(); return __libc_calloc (n, size); }
-    void* realloc (void* p, std::size_t size)            { countAllocation(); return __libc_realloc (p, size); }
-    void free (void* p)                                  { countRelease (p); __libc_free (p); }
-    void* memalign (std::size_t a, std::size_t size)     { countAllocation(); return __libc_memalign (a, size); }
-    void* aligned_alloc (std::size_t a, std::size_t size) { countAllocation(); return __libc_memalign (a, size); }
+    void* malloc (std::size_t size)
+    {
+        countAllocation();
+        return __libc_malloc (size);
+    }
+    void* calloc (std::size_t n, std::size_t size)
+    {
+        countAllocation();
+        return __libc_calloc (n, size);
+    }
+    void* realloc (void* p, std::size_t size)
+    {
+        countAllocation();
+        return __libc_realloc (p, size);
+    }
+    void free (void* p)
+    {
+        countRelease (p);
+        __libc_free (p);
+    }
+    void* memalign (std::size_t a, std::size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (a, size);
+    }
+    void* aligned_alloc (std::size_t a, std::size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (a, size);
+    }
 
     int posix_memalign (void** result, std::size_t a, std::size_t size)
     {
@@ -81,20 +119,40 @@ extern "C"
     }
 }
 
-void* operator new (std::size_t size)                                           { return allocate (size); }
-void* operator new[] (std::size_t size)                                         { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept           { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept         { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new (std::size_t size, std::align_val_t a)                       { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a)                     { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept                                         { release (p); }
-void operator delete[] (void* p) noexcept                                       { release (p); }
-void operator delete (void* p, std::size_t) noexcept                            { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept                          { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept                       { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept                     { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept          { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept        { release (p); }
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
 TEST (EngineAllocation, CounterSeesHeapUse)
 {
@@ -127,10 +185,7 @@ TEST (EngineAllocation, NoHeapUseInProcessBlock)
     processor.prepareToPlay (44100.0, 512);
 
     auto set = [&] (const char* id, float raw)
-    {
-        auto* p = processor.parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (raw));
-    };
+    { setPlainValue (processor.parameters, id, raw); };
 
     set ("notesPerSecond", 500);
     set ("noteRangeLowerLimit", 1);

@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "tests/engine/MidiEvent.h"
+#include "tests/support/PlainValue.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ public:
         if (parameter == nullptr)
             return 0.0f;
 
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (rawValue));
+        setPlainValue (*parameter, rawValue);
         return raw (id);
     }
 

@@ -23,10 +23,10 @@ struct MidiEvent
         return { position, 3, { 0x80, (juce::uint8) note, 0 } };
     }
 
-    bool isNoteOn() const noexcept   { return bytes[0] == 0x90; }
-    bool isNoteOff() const noexcept  { return bytes[0] == 0x80; }
-    int note() const noexcept        { return bytes[1]; }
-    int velocity() const noexcept    { return bytes[2]; }
+    bool isNoteOn() const noexcept { return bytes[0] == 0x90; }
+    bool isNoteOff() const noexcept { return bytes[0] == 0x80; }
+    int note() const noexcept { return bytes[1]; }
+    int velocity() const noexcept { return bytes[2]; }
 
     bool operator== (const MidiEvent& other) const noexcept
     {

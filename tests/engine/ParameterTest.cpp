@@ -8,7 +8,12 @@ namespace
         "F_Bool", "F#_Bool", "G_Bool", "G#_Bool", "A_Bool", "A#_Bool", "B_Bool", "loadSaveState"
     };
 
-    struct Mapping { const char* id; float normalised; float raw; };
+    struct Mapping
+    {
+        const char* id;
+        float normalised;
+        float raw;
+    };
 }
 
 TEST (Parameters, TwentyInHostOrderNamedAndLabelledByTheirIdAndNotAutomatable)
@@ -39,10 +44,17 @@ TEST (Parameters, TwentyInHostOrderNamedAndLabelledByTheirIdAndNotAutomatable)
 TEST (Parameters, NormalisedDefaults)
 {
     const Mapping defaults[] {
-        { "noiseGenerationSeed", 0.5f, 1024 }, { "notesPerSecond", 0.002f, 1 }, { "noteLength", 0.1f, 1 },
-        { "velocityUpperBound", 100.0f / 127.0f, 100 }, { "velocityLowerBound", 100.0f / 127.0f, 100 },
-        { "noteRangeUpperLimit", 83.0f / 126.0f, 84 }, { "noteRangeLowerLimit", 59.0f / 126.0f, 60 },
-        { "C_Bool", 0, 0 }, { "F#_Bool", 0, 0 }, { "B_Bool", 0, 0 }, { "loadSaveState", 0, 0 },
+        { "noiseGenerationSeed", 0.5f, 1024 },
+        { "notesPerSecond", 0.002f, 1 },
+        { "noteLength", 0.1f, 1 },
+        { "velocityUpperBound", 100.0f / 127.0f, 100 },
+        { "velocityLowerBound", 100.0f / 127.0f, 100 },
+        { "noteRangeUpperLimit", 83.0f / 126.0f, 84 },
+        { "noteRangeLowerLimit", 59.0f / 126.0f, 60 },
+        { "C_Bool", 0, 0 },
+        { "F#_Bool", 0, 0 },
+        { "B_Bool", 0, 0 },
+        { "loadSaveState", 0, 0 },
     };
 
     SorvadineAudioProcessor processor;
@@ -60,17 +72,29 @@ TEST (Parameters, NormalisedDefaults)
 TEST (Parameters, NormalisedValuesMapToRawValues)
 {
     const Mapping mappings[] {
-        { "velocityUpperBound", 0.0f, 0.0f }, { "velocityLowerBound", 0.0f, 0.0f },
-        { "velocityUpperBound", 1.0f, 127.0f }, { "velocityLowerBound", 1.0f, 127.0f },
+        { "velocityUpperBound", 0.0f, 0.0f },
+        { "velocityLowerBound", 0.0f, 0.0f },
+        { "velocityUpperBound", 1.0f, 127.0f },
+        { "velocityLowerBound", 1.0f, 127.0f },
         { "velocityLowerBound", 0.5f, 63.5f },
-        { "noteRangeLowerLimit", 0.0f, 1.0f }, { "noteRangeUpperLimit", 0.0f, 1.0f },
-        { "noteRangeLowerLimit", 1.0f, 127.0f }, { "noteRangeUpperLimit", 1.0f, 127.0f },
+        { "noteRangeLowerLimit", 0.0f, 1.0f },
+        { "noteRangeUpperLimit", 0.0f, 1.0f },
+        { "noteRangeLowerLimit", 1.0f, 127.0f },
+        { "noteRangeUpperLimit", 1.0f, 127.0f },
         { "noteRangeLowerLimit", 0.5f, 64.0f },
-        { "noteLength", 0.3333f, 3.333f }, { "noteLength", 0.0f, 0.0f }, { "noteLength", 1.0f, 10.0f },
-        { "notesPerSecond", 0.5f, 250.0f }, { "notesPerSecond", 1.0f, 500.0f }, { "notesPerSecond", 0.0f, 0.0f },
-        { "noiseGenerationSeed", 0.0f, 0.0f }, { "noiseGenerationSeed", 1.0f, 2048.0f },
-        { "noiseGenerationSeed", 0.25f, 512.0f }, { "noiseGenerationSeed", 0.1f, 205.0f },
-        { "C#_Bool", 1.0f, 1.0f }, { "A#_Bool", 0.7f, 1.0f }, { "D#_Bool", 0.3f, 0.0f },
+        { "noteLength", 0.3333f, 3.333f },
+        { "noteLength", 0.0f, 0.0f },
+        { "noteLength", 1.0f, 10.0f },
+        { "notesPerSecond", 0.5f, 250.0f },
+        { "notesPerSecond", 1.0f, 500.0f },
+        { "notesPerSecond", 0.0f, 0.0f },
+        { "noiseGenerationSeed", 0.0f, 0.0f },
+        { "noiseGenerationSeed", 1.0f, 2048.0f },
+        { "noiseGenerationSeed", 0.25f, 512.0f },
+        { "noiseGenerationSeed", 0.1f, 205.0f },
+        { "C#_Bool", 1.0f, 1.0f },
+        { "A#_Bool", 0.7f, 1.0f },
+        { "D#_Bool", 0.3f, 0.0f },
     };
 
     SorvadineAudioProcessor processor;

@@ -1,10 +1,25 @@
 #include "engine/NoteQuantiser.h"
 #include "tests/engine/EngineRig.h"
 #include "tests/engine/ReferenceSequencer.h"
+#include "tests/support/RowName.h"
 
 namespace
 {
-    enum PitchClass { C, Cs, D, Ds, E, F, Fs, G, Gs, A, As, B };
+    enum PitchClass
+    {
+        C,
+        Cs,
+        D,
+        Ds,
+        E,
+        F,
+        Fs,
+        G,
+        Gs,
+        A,
+        As,
+        B
+    };
 
     struct QuantiserCase
     {
@@ -13,6 +28,8 @@ namespace
         std::vector<int> classesOn;
         std::vector<std::pair<float, int>> candidateToNote;
     };
+
+    void PrintTo (const QuantiserCase& c, std::ostream* os) { *os << c.name; }
 
     std::vector<std::pair<float, int>> allCandidates (int from, int to, int note)
     {
@@ -38,7 +55,9 @@ namespace
         { "AllOnIsIdentity", 60, 84, { C, Cs, D, Ds, E, F, Fs, G, Gs, A, As, B }, { { 60, 60 }, { 71, 71 }, { 83, 83 } } },
     };
 
-    class QuantiserTest : public ::testing::TestWithParam<QuantiserCase> {};
+    class QuantiserTest : public ::testing::TestWithParam<QuantiserCase>
+    {
+    };
 }
 
 TEST_P (QuantiserTest, MovesCandidateToNearestAllowedNote)
@@ -62,8 +81,7 @@ TEST_P (QuantiserTest, MovesCandidateToNearestAllowedNote)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, QuantiserTest, ::testing::ValuesIn (quantiserCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, QuantiserTest, ::testing::ValuesIn (quantiserCases), rowName());
 
 TEST (QuantiserAgreement, AgreesWithReferenceOverEveryRangeAndCandidate)
 {

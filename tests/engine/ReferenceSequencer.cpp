@@ -100,7 +100,8 @@ EventList ReferenceSequencer::generate (int numSamples)
 
         out.push_back (MidiEvent::noteOn (i, note, velocity));
 
-        pending.remove_if ([note] (const PendingNoteOff& p) { return p.message.note() == note; });
+        pending.remove_if ([note] (const PendingNoteOff& p)
+                           { return p.message.note() == note; });
 
         const float length = value ("noteLength");
         pending.push_back ({ MidiEvent::noteOff (0, note), (int) ((float) i + (float) sampleRate * length) });
@@ -144,6 +145,7 @@ EventList mergeLikeMidiBuffer (const EventList& incoming, const EventList& gener
     EventList merged (incoming);
     merged.insert (merged.end(), generated.begin(), generated.end());
     std::stable_sort (merged.begin(), merged.end(),
-                      [] (const MidiEvent& a, const MidiEvent& b) { return a.position < b.position; });
+                      [] (const MidiEvent& a, const MidiEvent& b)
+                      { return a.position < b.position; });
     return merged;
 }

@@ -1,5 +1,4 @@
 #include "tests/engine/EngineRig.h"
-#include "tests/engine/ReferenceSequencer.h"
 
 #include <cmath>
 #include <map>
@@ -80,7 +79,7 @@ TEST_F (SequencerBehaviour, TwoInstancesWithTheSameSettingsGiveTheSameStream)
 TEST_F (SequencerBehaviour, MeanDensityMatchesNotesPerSecondAndNeverTwoPerSample)
 {
     dense (100.0f);
-    const int numBlocks = 44100 * 60 / 512;   // about a minute
+    const int numBlocks = 44100 * 60 / 512; // about a minute
     const auto starts = noteOns (run (numBlocks));
 
     const double samples = (double) numBlocks * 512;
@@ -238,9 +237,12 @@ TEST_F (SequencerBehaviour, ZeroLengthNoteEndsOnItsOwnSampleAfterItsNoteOn)
 
 TEST_F (SequencerBehaviour, VelocitiesStayBetweenTheBoundsWhicheverIsHigher)
 {
-    struct VelocityCase { float lower, upper; int expectedMin, expectedMax; };
-    const VelocityCase cases[] { { 100, 100, 100, 100 }, { 20, 100, 20, 100 }, { 100, 20, 20, 100 },
-                                 { 0, 0, 0, 0 }, { 0, 127, 0, 127 }, { 127, 0, 0, 127 } };
+    struct VelocityCase
+    {
+        float lower, upper;
+        int expectedMin, expectedMax;
+    };
+    const VelocityCase cases[] { { 100, 100, 100, 100 }, { 20, 100, 20, 100 }, { 100, 20, 20, 100 }, { 0, 0, 0, 0 }, { 0, 127, 0, 127 }, { 127, 0, 0, 127 } };
 
     for (const auto& c : cases)
     {
@@ -304,8 +306,12 @@ TEST_F (SequencerBehaviour, DensityZeroStillAdvancesTriggerAndPitchStreams)
 
         std::vector<std::pair<int, int>> a, b;
 
-        for (const auto& e : silentThenDense) if (e.isNoteOn()) a.push_back ({ e.position, e.note() });
-        for (const auto& e : dense)           if (e.isNoteOn()) b.push_back ({ e.position, e.note() });
+        for (const auto& e : silentThenDense)
+            if (e.isNoteOn())
+                a.push_back ({ e.position, e.note() });
+        for (const auto& e : dense)
+            if (e.isNoteOn())
+                b.push_back ({ e.position, e.note() });
 
         ASSERT_EQ (a, b) << "block " << block;
     }
@@ -383,7 +389,7 @@ TEST_F (SequencerBehaviour, NewSeedGivesItsOwnPatternFromTheBlockItTakesEffect)
             rig.set ("noiseGenerationSeed", 1500);
 
         if (block == 100)
-            rig.set ("noiseGenerationSeed", 1500);   // the same seed again
+            rig.set ("noiseGenerationSeed", 1500); // the same seed again
 
         const auto events = starts (rig.process (512));
 

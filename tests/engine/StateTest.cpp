@@ -129,10 +129,7 @@ TEST_F (StateTest, FreshInstanceSavesTwentyDefaultsInIdOrder)
     ASSERT_EQ (params.size(), 20u);
 
     const std::vector<std::pair<std::string, double>> expected {
-        { "A#_Bool", 0 }, { "A_Bool", 0 }, { "B_Bool", 0 }, { "C#_Bool", 0 }, { "C_Bool", 0 }, { "D#_Bool", 0 },
-        { "D_Bool", 0 }, { "E_Bool", 0 }, { "F#_Bool", 0 }, { "F_Bool", 0 }, { "G#_Bool", 0 }, { "G_Bool", 0 },
-        { "loadSaveState", 0 }, { "noiseGenerationSeed", 1024 }, { "noteLength", 1 }, { "noteRangeLowerLimit", 60 },
-        { "noteRangeUpperLimit", 84 }, { "notesPerSecond", 1 }, { "velocityLowerBound", 100 }, { "velocityUpperBound", 100 }
+        { "A#_Bool", 0 }, { "A_Bool", 0 }, { "B_Bool", 0 }, { "C#_Bool", 0 }, { "C_Bool", 0 }, { "D#_Bool", 0 }, { "D_Bool", 0 }, { "E_Bool", 0 }, { "F#_Bool", 0 }, { "F_Bool", 0 }, { "G#_Bool", 0 }, { "G_Bool", 0 }, { "loadSaveState", 0 }, { "noiseGenerationSeed", 1024 }, { "noteLength", 1 }, { "noteRangeLowerLimit", 60 }, { "noteRangeUpperLimit", 84 }, { "notesPerSecond", 1 }, { "velocityLowerBound", 100 }, { "velocityUpperBound", 100 }
     };
 
     EXPECT_EQ (params, expected);
@@ -217,7 +214,7 @@ TEST_F (StateTest, UnreadableStatesChangeNothingAndSavingStillWorks)
     const auto goodLength = (juce::uint32) goodText.getNumBytesAsUTF8();
 
     EngineRig other;
-    const auto otherState = save (other);   // a valid state of defaults, to be damaged below
+    const auto otherState = save (other); // a valid state of defaults, to be damaged below
 
     std::vector<std::pair<const char*, juce::MemoryBlock>> cases;
 
@@ -228,14 +225,22 @@ TEST_F (StateTest, UnreadableStatesChangeNothingAndSavingStillWorks)
         cases.push_back ({ name, block });
     };
 
-    damaged ("wrong magic", [] (juce::MemoryBlock& b) { static_cast<char*> (b.getData())[0] = 'X'; });
-    damaged ("zero length field", [] (juce::MemoryBlock& b) { writeLE32 (b, 4, 0); });
-    damaged ("negative length field", [] (juce::MemoryBlock& b) { writeLE32 (b, 4, 0xffffffffu); });
-    damaged ("most negative length field", [] (juce::MemoryBlock& b) { writeLE32 (b, 4, 0x80000000u); });
-    damaged ("truncated", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() / 2); });
-    damaged ("truncated before the root closes", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() - 10); });
-    damaged ("text starts with a zero byte", [] (juce::MemoryBlock& b) { static_cast<char*> (b.getData())[8] = 0; });
-    damaged ("garbled markup", [] (juce::MemoryBlock& b) { static_cast<char*> (b.getData())[60] = '<'; });
+    damaged ("wrong magic", [] (juce::MemoryBlock& b)
+             { static_cast<char*> (b.getData())[0] = 'X'; });
+    damaged ("zero length field", [] (juce::MemoryBlock& b)
+             { writeLE32 (b, 4, 0); });
+    damaged ("negative length field", [] (juce::MemoryBlock& b)
+             { writeLE32 (b, 4, 0xffffffffu); });
+    damaged ("most negative length field", [] (juce::MemoryBlock& b)
+             { writeLE32 (b, 4, 0x80000000u); });
+    damaged ("truncated", [] (juce::MemoryBlock& b)
+             { b.setSize (b.getSize() / 2); });
+    damaged ("truncated before the root closes", [] (juce::MemoryBlock& b)
+             { b.setSize (b.getSize() - 10); });
+    damaged ("text starts with a zero byte", [] (juce::MemoryBlock& b)
+             { static_cast<char*> (b.getData())[8] = 0; });
+    damaged ("garbled markup", [] (juce::MemoryBlock& b)
+             { static_cast<char*> (b.getData())[60] = '<'; });
 
     cases.push_back ({ "empty", {} });
     cases.push_back ({ "header only", juce::MemoryBlock (otherState.getData(), 8) });
@@ -255,7 +260,7 @@ TEST_F (StateTest, UnreadableStatesChangeNothingAndSavingStillWorks)
             noise[j] = (char) random.nextInt (256);
 
         if (i % 2 == 0 && noise.getSize() >= 8)
-            writeLE32 (noise, 0, 0x21324356);   // right magic, random rest
+            writeLE32 (noise, 0, 0x21324356); // right magic, random rest
 
         cases.push_back ({ "random bytes", noise });
     }
@@ -304,7 +309,7 @@ TEST_F (StateTest, PartialStateLeavesOtherParametersAsTheyAre)
 
     before["notesPerSecond"] = 42.0f;
     before["C_Bool"] = 1.0f;
-    before["noteRangeLowerLimit"] = 60.0f;   // an entry without a value takes the default
+    before["noteRangeLowerLimit"] = 60.0f; // an entry without a value takes the default
     before["loadSaveState"] = 1.0f;
 
     EXPECT_EQ (rawValues (rig), before);

@@ -1,100 +1,200 @@
 #include "tests/engine/EngineRig.h"
 #include "tests/engine/ReferenceSequencer.h"
+#include "tests/support/RowName.h"
 
 #include <functional>
 
 namespace
 {
+    /** One stream to compare with the reference. A row states only what
+        differs from a dense-enough default: 512-sample blocks at 44.1 kHz,
+        no settings changed, no pitch class on. */
     struct StreamCase
     {
         const char* name;
-        std::vector<std::pair<const char*, float>> settings;
-        std::vector<int> classesOn;
-        double sampleRate;
-        int preparedBlockSize;
-        std::vector<int> blockLengths;   // cycled
-        int numBlocks;
-        int minNotes;                    // guards against a case that silently generates nothing
-        int maxNotes;
-        std::function<void (int block, EngineRig&)> changeBeforeBlock;
+        std::vector<std::pair<const char*, float>> settings {};
+        std::vector<int> classesOn {};
+        double sampleRate = 44100;
+        int preparedBlockSize = 512;
+        std::vector<int> blockLengths { 512 }; // cycled
+        int numBlocks = 0;
+        int minNotes = 0; // guards against a case that silently generates nothing
+        int maxNotes = 0;
+        std::function<void (int block, EngineRig&)> changeBeforeBlock {};
+
+        StreamCase& set (std::vector<std::pair<const char*, float>> s)
+        {
+            settings = std::move (s);
+            return *this;
+        }
+        StreamCase& on (std::vector<int> classes)
+        {
+            classesOn = std::move (classes);
+            return *this;
+        }
+        StreamCase& at (double rate, int prepared)
+        {
+            sampleRate = rate;
+            preparedBlockSize = prepared;
+            return *this;
+        }
+        StreamCase& blocks (int count, std::vector<int> lengths = { 512 })
+        {
+            numBlocks = count;
+            blockLengths = std::move (lengths);
+            return *this;
+        }
+        StreamCase& notes (int atLeast, int atMost)
+        {
+            minNotes = atLeast;
+            maxNotes = atMost;
+            return *this;
+        }
+        StreamCase& changing (std::function<void (int, EngineRig&)> f)
+        {
+            changeBeforeBlock = std::move (f);
+            return *this;
+        }
     };
+
+    void PrintTo (const StreamCase& c, std::ostream* os) { *os << c.name; }
 
     const std::vector<int> all { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
     const std::vector<int> cMajor { 0, 2, 4, 5, 7, 9, 11 };
     constexpr int unlimited = 1 << 30;
 
     const StreamCase streamCases[] {
-        { "DefaultsAllowNoNote", {}, {}, 44100, 512, { 512 }, 300, 0, 0, {} },
-        { "DefaultsWithCMajor", {}, cMajor, 44100, 512, { 512 }, 3000, 10, unlimited, {} },
-        { "Dense", { { "notesPerSecond", 500 } }, all, 44100, 512, { 512 }, 400, 1500, unlimited, {} },
-        { "ZeroLength", { { "notesPerSecond", 500 }, { "noteLength", 0 } }, all, 44100, 512, { 512 }, 300, 1000, unlimited, {} },
-        { "LongNotesWideRange", { { "notesPerSecond", 500 }, { "noteLength", 10 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } },
-          all, 44100, 512, { 512 }, 1500, 5000, unlimited, {} },
-        { "ShortNotes", { { "notesPerSecond", 300 }, { "noteLength", 0.0117f } }, cMajor, 44100, 512, { 512 }, 300, 500, unlimited, {} },
-        { "ReversedVelocityBounds", { { "notesPerSecond", 500 }, { "velocityLowerBound", 120 }, { "velocityUpperBound", 3 } },
-          all, 44100, 512, { 512 }, 200, 500, unlimited, {} },
-        { "ZeroVelocityBounds", { { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 0 } },
-          all, 44100, 512, { 512 }, 200, 500, unlimited, {} },
-        { "FullVelocitySpan", { { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 127 } },
-          all, 44100, 512, { 512 }, 200, 500, unlimited, {} },
-        { "WideRangeOneClass", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } },
-          { 6 }, 44100, 512, { 512 }, 300, 1000, unlimited, {} },
-        { "SingleNoteRange", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 60 }, { "noteRangeUpperLimit", 61 }, { "noteLength", 0.02f } },
-          { 0 }, 44100, 512, { 512 }, 300, 1000, unlimited, {} },
-        { "OnlyCAboveLowerLimit", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 61 }, { "noteRangeUpperLimit", 72 } },
-          { 0 }, 44100, 512, { 512 }, 200, 0, 0, {} },
-        { "EmptySpan", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 70 }, { "noteRangeUpperLimit", 70 } },
-          all, 44100, 512, { 512 }, 100, 0, 0, {} },
-        { "ReversedRange", { { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 90 }, { "noteRangeUpperLimit", 30 } },
-          all, 44100, 512, { 512 }, 100, 0, 0, {} },
-        { "VaryingHostBlockLengths", { { "notesPerSecond", 500 }, { "noteLength", 0.05f } }, all, 44100, 512,
-          { 512, 0, 1, 100, 511, 513, 2048, 0, 0, 37, 4096, 2 }, 400, 2000, unlimited, {} },
-        { "OtherRatesAndBlockSizes", { { "notesPerSecond", 400 }, { "noteLength", 0.003f } }, cMajor, 96000, 64,
-          { 64, 64, 64, 17, 64 }, 1500, 300, unlimited, {} },
-        { "FractionalSampleRate", { { "notesPerSecond", 333 }, { "noteLength", 0.5f } }, all, 22050.9, 256,
-          { 256 }, 400, 300, unlimited, {} },
-        { "SeedChangesMidStream", { { "notesPerSecond", 500 }, { "noteLength", 0.2f } }, all, 44100, 512, { 512, 300 }, 200, 500, unlimited,
-          [] (int block, EngineRig& rig)
-          {
-              if (block == 40)  rig.set ("noiseGenerationSeed", 7);
-              if (block == 90)  rig.set ("noiseGenerationSeed", 2048);
-              if (block == 120) rig.set ("noiseGenerationSeed", 1024);
-              if (block == 150) rig.set ("noiseGenerationSeed", 0);
-          } },
-        { "DensityZeroThenOn", { { "notesPerSecond", 0 } }, all, 44100, 512, { 512 }, 200, 500, unlimited,
-          [] (int block, EngineRig& rig)
-          {
-              if (block == 100) rig.set ("notesPerSecond", 500);
-          } },
-        { "EverythingMovesWhilePlaying", { { "notesPerSecond", 200 } }, all, 44100, 512, { 512, 128, 700 }, 600, 500, unlimited,
-          [] (int block, EngineRig& rig)
-          {
-              // Something different every few blocks: range, classes, velocities, lengths, density.
-              juce::Random random (block);
+        StreamCase { "DefaultsAllowNoNote" }.blocks (300).notes (0, 0),
+        StreamCase { "DefaultsWithCMajor" }.on (cMajor).blocks (3000).notes (10, unlimited),
+        StreamCase { "Dense" }.set ({ { "notesPerSecond", 500 } }).on (all).blocks (400).notes (1500, unlimited),
+        StreamCase { "ZeroLength" }.set ({ { "notesPerSecond", 500 }, { "noteLength", 0 } }).on (all).blocks (300).notes (1000, unlimited),
+        StreamCase { "LongNotesWideRange" }
+            .set ({ { "notesPerSecond", 500 }, { "noteLength", 10 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } })
+            .on (all)
+            .blocks (1500)
+            .notes (5000, unlimited),
+        StreamCase { "ShortNotes" }.set ({ { "notesPerSecond", 300 }, { "noteLength", 0.0117f } }).on (cMajor).blocks (300).notes (500, unlimited),
+        StreamCase { "ReversedVelocityBounds" }
+            .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 120 }, { "velocityUpperBound", 3 } })
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited),
+        StreamCase { "ZeroVelocityBounds" }
+            .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 0 } })
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited),
+        StreamCase { "FullVelocitySpan" }
+            .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 127 } })
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited),
+        StreamCase { "WideRangeOneClass" }
+            .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } })
+            .on ({ 6 })
+            .blocks (300)
+            .notes (1000, unlimited),
+        StreamCase { "SingleNoteRange" }
+            .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 60 }, { "noteRangeUpperLimit", 61 }, { "noteLength", 0.02f } })
+            .on ({ 0 })
+            .blocks (300)
+            .notes (1000, unlimited),
+        StreamCase { "OnlyCAboveLowerLimit" }
+            .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 61 }, { "noteRangeUpperLimit", 72 } })
+            .on ({ 0 })
+            .blocks (200)
+            .notes (0, 0),
+        StreamCase { "EmptySpan" }
+            .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 70 }, { "noteRangeUpperLimit", 70 } })
+            .on (all)
+            .blocks (100)
+            .notes (0, 0),
+        StreamCase { "ReversedRange" }
+            .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 90 }, { "noteRangeUpperLimit", 30 } })
+            .on (all)
+            .blocks (100)
+            .notes (0, 0),
+        StreamCase { "VaryingHostBlockLengths" }
+            .set ({ { "notesPerSecond", 500 }, { "noteLength", 0.05f } })
+            .on (all)
+            .blocks (400, { 512, 0, 1, 100, 511, 513, 2048, 0, 0, 37, 4096, 2 })
+            .notes (2000, unlimited),
+        StreamCase { "OtherRatesAndBlockSizes" }
+            .set ({ { "notesPerSecond", 400 }, { "noteLength", 0.003f } })
+            .on (cMajor)
+            .at (96000, 64)
+            .blocks (1500, { 64, 64, 64, 17, 64 })
+            .notes (300, unlimited),
+        StreamCase { "FractionalSampleRate" }
+            .set ({ { "notesPerSecond", 333 }, { "noteLength", 0.5f } })
+            .on (all)
+            .at (22050.9, 256)
+            .blocks (400, { 256 })
+            .notes (300, unlimited),
+        StreamCase { "SeedChangesMidStream" }
+            .set ({ { "notesPerSecond", 500 }, { "noteLength", 0.2f } })
+            .on (all)
+            .blocks (200, { 512, 300 })
+            .notes (500, unlimited)
+            .changing (
+                [] (int block, EngineRig& rig)
+                {
+                    if (block == 40)
+                        rig.set ("noiseGenerationSeed", 7);
+                    if (block == 90)
+                        rig.set ("noiseGenerationSeed", 2048);
+                    if (block == 120)
+                        rig.set ("noiseGenerationSeed", 1024);
+                    if (block == 150)
+                        rig.set ("noiseGenerationSeed", 0);
+                }),
+        StreamCase { "DensityZeroThenOn" }
+            .set ({ { "notesPerSecond", 0 } })
+            .on (all)
+            .blocks (200)
+            .notes (500, unlimited)
+            .changing (
+                [] (int block, EngineRig& rig)
+                {
+                    if (block == 100)
+                        rig.set ("notesPerSecond", 500);
+                }),
+        StreamCase { "EverythingMovesWhilePlaying" }
+            .set ({ { "notesPerSecond", 200 } })
+            .on (all)
+            .blocks (600, { 512, 128, 700 })
+            .notes (500, unlimited)
+            .changing (
+                [] (int block, EngineRig& rig)
+                {
+                    // Something different every few blocks: range, classes, velocities, lengths, density.
+                    juce::Random random (block);
 
-              if (block % 7 == 0)
-              {
-                  rig.set ("noteRangeLowerLimit", (float) random.nextInt ({ 1, 100 }));
-                  rig.set ("noteRangeUpperLimit", (float) random.nextInt ({ 1, 128 }));
-              }
+                    if (block % 7 == 0)
+                    {
+                        rig.set ("noteRangeLowerLimit", (float) random.nextInt ({ 1, 100 }));
+                        rig.set ("noteRangeUpperLimit", (float) random.nextInt ({ 1, 128 }));
+                    }
 
-              if (block % 5 == 0)
-                  for (auto* id : NoteQuantiser::pitchClassIds)
-                      rig.set (id, random.nextBool() ? 1.0f : 0.0f);
+                    if (block % 5 == 0)
+                        for (auto* id : NoteQuantiser::pitchClassIds)
+                            rig.set (id, random.nextBool() ? 1.0f : 0.0f);
 
-              if (block % 3 == 0)
-              {
-                  rig.set ("velocityLowerBound", random.nextFloat() * 127.0f);
-                  rig.set ("velocityUpperBound", random.nextFloat() * 127.0f);
-                  rig.set ("noteLength", random.nextFloat() * random.nextFloat() * 2.0f);
-              }
+                    if (block % 3 == 0)
+                    {
+                        rig.set ("velocityLowerBound", random.nextFloat() * 127.0f);
+                        rig.set ("velocityUpperBound", random.nextFloat() * 127.0f);
+                        rig.set ("noteLength", random.nextFloat() * random.nextFloat() * 2.0f);
+                    }
 
-              if (block % 11 == 0)
-                  rig.set ("notesPerSecond", random.nextFloat() * 500.0f);
-          } },
+                    if (block % 11 == 0)
+                        rig.set ("notesPerSecond", random.nextFloat() * 500.0f);
+                }),
     };
 
-    class StreamTest : public ::testing::TestWithParam<StreamCase> {};
+    class StreamTest : public ::testing::TestWithParam<StreamCase>
+    {
+    };
 
     /** Incoming MIDI for some blocks, so that pass-through and event order are checked with everything else. */
     EventList incomingFor (int block, int numSamples)
@@ -102,8 +202,8 @@ namespace
         if (numSamples == 0 || block % 3 != 0)
             return {};
 
-        return { { 0, 3, { 0x91, 40, 99 } },                                           // note-on, channel 2
-                 { numSamples / 2, 3, { 0xb0, 7, (juce::uint8) (block % 128) } },      // controller
+        return { { 0, 3, { 0x91, 40, 99 } }, // note-on, channel 2
+                 { numSamples / 2, 3, { 0xb0, 7, (juce::uint8) (block % 128) } }, // controller
                  { numSamples - 1, 3, { 0x81, 40, 0 } } };
     }
 }
@@ -143,8 +243,7 @@ TEST_P (StreamTest, ProcessorStreamEqualsReferenceModel)
     EXPECT_LE (notes, c.maxNotes);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, StreamTest, ::testing::ValuesIn (streamCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, StreamTest, ::testing::ValuesIn (streamCases), rowName());
 
 TEST (RandomDraw, IsTheEngineOutputRoundedToFloatAndScaled)
 {
@@ -195,7 +294,8 @@ TEST (CandidatePitch, HalfwayProductRoundsAwayFromZero)
     const auto at = (int) (tieSample % blockLength);
 
     const auto found = std::find_if (events.begin(), events.end(),
-                                     [at] (const MidiEvent& e) { return e.isNoteOn() && e.position == at; });
+                                     [at] (const MidiEvent& e)
+                                     { return e.isNoteOn() && e.position == at; });
     ASSERT_NE (found, events.end());
     EXPECT_EQ (found->note(), 111);
 }

@@ -7,18 +7,33 @@
 namespace
 {
     // bypassed: the transport plays, but the host bypasses the plug-in.
-    enum class Head { none, playing, stopped, noPosition, bypassed };
+    enum class Head
+    {
+        none,
+        playing,
+        stopped,
+        noPosition,
+        bypassed
+    };
 
     struct TransportStep
     {
         const char* what;
         Head head;
         int numBlocks;
-        bool generates;      // whether the sequencer is expected to run in these blocks
-        int seed = 0;        // set before the step's first block; 0 leaves it alone
+        bool generates; // whether the sequencer is expected to run in these blocks
+        int seed = 0; // set before the step's first block; 0 leaves it alone
     };
 
     const EventList incoming { { 0, 3, { 0x92, 50, 70 } }, { 0, 3, { 0x82, 51, 0 } }, { 511, 3, { 0xb0, 1, 64 } } };
+
+    /** Dense notes in every pitch class, under the given play head. */
+    void playDenseUnder (EngineRig& rig, TestPlayHead& head)
+    {
+        rig.set ("notesPerSecond", 500);
+        rig.setAllPitchClasses();
+        rig.processor.setPlayHead (&head);
+    }
 }
 
 TEST (Transport, PlayingFlagAloneDecidesAndStopReleasesSoundingNotes)
@@ -118,7 +133,8 @@ TEST (Transport, SeedChangedAndChangedBackWhileSilentStartsThePatternAgain)
             rig.process (512);
 
         head.playing = silence != Head::stopped;
-        auto silentBlock = [&] { return silence == Head::bypassed ? rig.processBypassed (512) : rig.process (512); };
+        auto silentBlock = [&]
+        { return silence == Head::bypassed ? rig.processBypassed (512) : rig.process (512); };
 
         EXPECT_FALSE (silentBlock().empty()) << "the first silent block releases the sounding notes";
         rig.set ("noiseGenerationSeed", 5);
@@ -149,8 +165,7 @@ TEST (Transport, BypassedBlockPassesIncomingMidiThroughAndGeneratesNothing)
     rig.set ("noteLength", 10.0f);
     rig.setAllPitchClasses();
 
-    const EventList various { { 0, 3, { 0x90, 60, 100 } }, { 17, 3, { 0xe0, 0, 64 } },
-                              { 300, 2, { 0xc5, 9, 0 } }, { 511, 3, { 0xb0, 123, 0 } } };
+    const EventList various { { 0, 3, { 0x90, 60, 100 } }, { 17, 3, { 0xe0, 0, 64 } }, { 300, 2, { 0xc5, 9, 0 } }, { 511, 3, { 0xb0, 123, 0 } } };
 
     for (int block = 0; block < 20; ++block)
         rig.process (512);
@@ -177,15 +192,11 @@ TEST (Transport, BypassedBlockPassesIncomingMidiThroughAndGeneratesNothing)
 TEST (Transport, StoppedBlockPassesIncomingMidiThroughUnchanged)
 {
     EngineRig rig;
-    rig.set ("notesPerSecond", 500);
-    rig.setAllPitchClasses();
-
     TestPlayHead head;
     head.playing = false;
-    rig.processor.setPlayHead (&head);
+    playDenseUnder (rig, head);
 
-    const EventList various { { 0, 3, { 0x90, 60, 100 } }, { 17, 3, { 0xe0, 0, 64 } },
-                              { 17, 3, { 0x80, 60, 0 } }, { 300, 2, { 0xc5, 9, 0 } }, { 511, 3, { 0xb0, 123, 0 } } };
+    const EventList various { { 0, 3, { 0x90, 60, 100 } }, { 17, 3, { 0xe0, 0, 64 } }, { 17, 3, { 0x80, 60, 0 } }, { 300, 2, { 0xc5, 9, 0 } }, { 511, 3, { 0xb0, 123, 0 } } };
 
     for (int block = 0; block < 50; ++block)
         ASSERT_EQ (rig.process (512, various), various);
@@ -194,12 +205,9 @@ TEST (Transport, StoppedBlockPassesIncomingMidiThroughUnchanged)
 TEST (Transport, PlayHeadThatNeverGivesAPositionGeneratesNothing)
 {
     EngineRig rig;
-    rig.set ("notesPerSecond", 500);
-    rig.setAllPitchClasses();
-
     TestPlayHead head;
     head.hasPosition = false;
-    rig.processor.setPlayHead (&head);
+    playDenseUnder (rig, head);
 
     for (int block = 0; block < 50; ++block)
         ASSERT_TRUE (rig.process (512).empty());

@@ -7,7 +7,9 @@
 
 namespace
 {
-    class Bypass : public testing::TestWithParam<PluginHost::Format> {};
+    class Bypass : public testing::TestWithParam<PluginHost::Format>
+    {
+    };
 
     /** Note numbers still sounding after the given events: struck and not yet ended. */
     std::set<int> soundingAfter (const std::vector<HostedEvent>& events, size_t end)
@@ -40,7 +42,7 @@ TEST_P (Bypass, HostBypassEndsEverySoundingNoteAndPlayingResumesAfterIt)
     instance->setPlayHead (&playHead);
 
     NoteSettings settings;
-    settings.noteLength = 2.0f;     // notes outlast the playing, so many sound at the bypass
+    settings.noteLength = 2.0f; // notes outlast the playing, so many sound at the bypass
     settings.applyTo (*instance);
     instance->prepareToPlay (44100.0, 512);
 

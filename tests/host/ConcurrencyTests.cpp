@@ -6,7 +6,9 @@
 
 namespace
 {
-    class Concurrency : public testing::TestWithParam<PluginHost::Format> {};
+    class Concurrency : public testing::TestWithParam<PluginHost::Format>
+    {
+    };
 
     /** Processes blocks on a thread of its own, as a host's audio callback does. */
     class AudioThread
@@ -21,8 +23,7 @@ namespace
                               log.process (256);
                               ++blocks;
                               std::this_thread::yield();
-                          }
-                      })
+                          } })
         {
         }
 

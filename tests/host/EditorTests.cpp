@@ -6,7 +6,9 @@
 
 namespace
 {
-    class Editor : public testing::TestWithParam<PluginHost::Format> {};
+    class Editor : public testing::TestWithParam<PluginHost::Format>
+    {
+    };
 
     void pumpMessages (int milliseconds)
     {
@@ -61,14 +63,13 @@ TEST_P (Editor, OpensAndClosesWhileProcessing)
     EventLog log (*instance, playHead, 256);
 
     std::thread audioThread ([&]
-    {
+                             {
         while (! stopRequested)
         {
             log.process (256);
             ++blocks;
             std::this_thread::yield();
-        }
-    });
+        } });
 
     openAndClose (*instance);
 

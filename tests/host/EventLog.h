@@ -9,10 +9,10 @@
 /** One MIDI event that a hosted plug-in produced, with where it came. */
 struct HostedEvent
 {
-    juce::int64 time = 0;       // samples since the first block
-    int block = 0;              // index of the block that carried it
-    int position = 0;           // sample position inside that block
-    int blockLength = 0;        // length of the buffer that carried it
+    juce::int64 time = 0; // samples since the first block
+    int block = 0; // index of the block that carried it
+    int position = 0; // sample position inside that block
+    int blockLength = 0; // length of the buffer that carried it
     juce::MidiMessage message;
 };
 
@@ -31,7 +31,7 @@ public:
     void processAll (const std::vector<int>& blockLengths);
 
     const std::vector<HostedEvent>& getEvents() const noexcept { return events; }
-    juce::int64 getSamplesProcessed() const noexcept          { return samplesProcessed; }
+    juce::int64 getSamplesProcessed() const noexcept { return samplesProcessed; }
 
 private:
     juce::AudioPluginInstance& instance;

@@ -11,20 +11,30 @@ namespace
 
     const ExpectedParameter expectedParameters[] {
         { "noiseGenerationSeed", 1024.0f, 0.5f },
-        { "notesPerSecond",      1.0f,    0.002f },
-        { "noteLength",          1.0f,    0.1f },
-        { "velocityUpperBound",  100.0f,  100.0f / 127.0f },
-        { "velocityLowerBound",  100.0f,  100.0f / 127.0f },
-        { "noteRangeUpperLimit", 84.0f,   83.0f / 126.0f },
-        { "noteRangeLowerLimit", 60.0f,   59.0f / 126.0f },
-        { "C_Bool",  0.0f, 0.0f }, { "C#_Bool", 0.0f, 0.0f }, { "D_Bool",  0.0f, 0.0f },
-        { "D#_Bool", 0.0f, 0.0f }, { "E_Bool",  0.0f, 0.0f }, { "F_Bool",  0.0f, 0.0f },
-        { "F#_Bool", 0.0f, 0.0f }, { "G_Bool",  0.0f, 0.0f }, { "G#_Bool", 0.0f, 0.0f },
-        { "A_Bool",  0.0f, 0.0f }, { "A#_Bool", 0.0f, 0.0f }, { "B_Bool",  0.0f, 0.0f },
+        { "notesPerSecond", 1.0f, 0.002f },
+        { "noteLength", 1.0f, 0.1f },
+        { "velocityUpperBound", 100.0f, 100.0f / 127.0f },
+        { "velocityLowerBound", 100.0f, 100.0f / 127.0f },
+        { "noteRangeUpperLimit", 84.0f, 83.0f / 126.0f },
+        { "noteRangeLowerLimit", 60.0f, 59.0f / 126.0f },
+        { "C_Bool", 0.0f, 0.0f },
+        { "C#_Bool", 0.0f, 0.0f },
+        { "D_Bool", 0.0f, 0.0f },
+        { "D#_Bool", 0.0f, 0.0f },
+        { "E_Bool", 0.0f, 0.0f },
+        { "F_Bool", 0.0f, 0.0f },
+        { "F#_Bool", 0.0f, 0.0f },
+        { "G_Bool", 0.0f, 0.0f },
+        { "G#_Bool", 0.0f, 0.0f },
+        { "A_Bool", 0.0f, 0.0f },
+        { "A#_Bool", 0.0f, 0.0f },
+        { "B_Bool", 0.0f, 0.0f },
         { "loadSaveState", 0.0f, 0.0f }
     };
 
-    class Identity : public testing::TestWithParam<PluginHost::Format> {};
+    class Identity : public testing::TestWithParam<PluginHost::Format>
+    {
+    };
 }
 
 TEST_P (Identity, IsAMidiEffectNamedSorvadineWithNoAudio)
@@ -94,7 +104,7 @@ TEST_P (Identity, ListsTwentyParametersInOrderWithTheirDefaults)
         }
 
         std::sort (own.begin(), own.end(), [&] (auto* a, auto* b)
-        {
+                   {
             const auto indexOf = [] (juce::AudioProcessorParameter* p)
             {
                 return std::find_if (std::begin (expectedParameters), std::end (expectedParameters),
@@ -102,8 +112,7 @@ TEST_P (Identity, ListsTwentyParametersInOrderWithTheirDefaults)
                        - std::begin (expectedParameters);
             };
 
-            return indexOf (a) < indexOf (b);
-        });
+            return indexOf (a) < indexOf (b); });
     }
 
     for (int index = 0; index < own.size(); ++index)

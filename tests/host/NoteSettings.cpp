@@ -1,8 +1,7 @@
 #include "tests/host/NoteSettings.h"
 #include "tests/host/PluginHost.h"
 
-const std::array<const char*, 12> NoteSettings::pitchClassIds
-{
+const std::array<const char*, 12> NoteSettings::pitchClassIds {
     "C_Bool", "C#_Bool", "D_Bool", "D#_Bool", "E_Bool", "F_Bool",
     "F#_Bool", "G_Bool", "G#_Bool", "A_Bool", "A#_Bool", "B_Bool"
 };

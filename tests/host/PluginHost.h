@@ -14,7 +14,11 @@
 class PluginHost
 {
 public:
-    enum class Format { vst3, lv2 };
+    enum class Format
+    {
+        vst3,
+        lv2
+    };
 
     PluginHost();
     ~PluginHost();

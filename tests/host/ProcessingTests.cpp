@@ -56,23 +56,27 @@ namespace
 
     using FixedBlocks = std::tuple<PluginHost::Format, double, int>;
 
-    class ProcessingWithFixedBlocks : public testing::TestWithParam<FixedBlocks> {};
+    class ProcessingWithFixedBlocks : public testing::TestWithParam<FixedBlocks>
+    {
+    };
 
     std::string fixedBlocksName (const testing::TestParamInfo<FixedBlocks>& info)
     {
         return PluginHost::nameOf (std::get<0> (info.param)).toStdString()
-             + "_" + std::to_string ((int) std::get<1> (info.param))
-             + "Hz_" + std::to_string (std::get<2> (info.param));
+               + "_" + std::to_string ((int) std::get<1> (info.param))
+               + "Hz_" + std::to_string (std::get<2> (info.param));
     }
 
     using VaryingBlocks = std::tuple<PluginHost::Format, double>;
 
-    class ProcessingWithVaryingBlocks : public testing::TestWithParam<VaryingBlocks> {};
+    class ProcessingWithVaryingBlocks : public testing::TestWithParam<VaryingBlocks>
+    {
+    };
 
     std::string varyingBlocksName (const testing::TestParamInfo<VaryingBlocks>& info)
     {
         return PluginHost::nameOf (std::get<0> (info.param)).toStdString()
-             + "_" + std::to_string ((int) std::get<1> (info.param)) + "Hz";
+               + "_" + std::to_string ((int) std::get<1> (info.param)) + "Hz";
     }
 }
 

@@ -46,7 +46,7 @@ namespace
         double sampleRate;
         int preparedBlockLength;
         int playedBlocks;
-        std::vector<int> hostBlocks;   // cycled; empty: every block is prepared length
+        std::vector<int> hostBlocks; // cycled; empty: every block is prepared length
     };
 
     void PrintTo (const Case& test, std::ostream* out)
@@ -54,14 +54,16 @@ namespace
         *out << test.name;
     }
 
-    class MatchesRenderTool : public testing::TestWithParam<Case> {};
+    class MatchesRenderTool : public testing::TestWithParam<Case>
+    {
+    };
 }
 
 TEST_P (MatchesRenderTool, SameEventsThroughTheVst3AsFromTheRenderTool)
 {
-   #ifndef SORVADINE_RENDER_TOOL
+#ifndef SORVADINE_RENDER_TOOL
     GTEST_SKIP() << "the render tool is not part of this build";
-   #else
+#else
     const auto& test = GetParam();
 
     // The transport stops for the last two blocks, which releases the notes.
@@ -123,11 +125,12 @@ TEST_P (MatchesRenderTool, SameEventsThroughTheVst3AsFromTheRenderTool)
 
     for (size_t i = 0; i < hosted.size(); ++i)
         ASSERT_EQ (hosted[i], rendered[i]) << "event " << i << " of " << hosted.size();
-   #endif
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P (Vst3, MatchesRenderTool,
                           testing::Values (Case { "Rate44100Block512", 44100.0, 512, 200, {} },
                                            Case { "Rate96000Block64", 96000.0, 64, 2000, {} },
                                            Case { "Rate48000VaryingBlocks", 48000.0, 1024, 300, { 1024, 17, 333, 1, 600 } }),
-                          [] (const testing::TestParamInfo<Case>& caseInfo) { return std::string (caseInfo.param.name); });
+                          [] (const testing::TestParamInfo<Case>& caseInfo)
+                          { return std::string (caseInfo.param.name); });

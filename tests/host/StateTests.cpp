@@ -4,7 +4,9 @@
 
 namespace
 {
-    class State : public testing::TestWithParam<PluginHost::Format> {};
+    class State : public testing::TestWithParam<PluginHost::Format>
+    {
+    };
 
     /** A prepared instance whose parameters travel between host and plug-in
         when a block runs: in LV2 that is the only way they do. */
@@ -28,7 +30,7 @@ namespace
                 instance->releaseResources();
         }
 
-        void runBlock()  { log->process (512); }
+        void runBlock() { log->process (512); }
 
         TransportPlayHead playHead;
         std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -88,7 +90,8 @@ namespace
 
         if (property < 0 || open < 0 || close < 0)
         {
-            ADD_FAILURE() << "unexpected LV2 host state:\n" << turtle;
+            ADD_FAILURE() << "unexpected LV2 host state:\n"
+                          << turtle;
             return {};
         }
 
@@ -128,8 +131,7 @@ TEST_P (State, SaveRestoreSaveIsByteIdentical)
         EXPECT_EQ (after[i]->getText (after[i]->getValue(), 1024), before[i]->getText (before[i]->getValue(), 1024))
             << before[i]->getName (64);
 
-    EXPECT_EQ (findParameter (*restored.instance, "notesPerSecond")->getText (findParameter (*restored.instance, "notesPerSecond")->getValue(), 1024)
-                   .getFloatValue(), 123.5f);
+    EXPECT_EQ (findParameter (*restored.instance, "notesPerSecond")->getText (findParameter (*restored.instance, "notesPerSecond")->getValue(), 1024).getFloatValue(), 123.5f);
 }
 
 TEST_P (State, RestoringGarbageChangesNoParameter)

@@ -5,7 +5,8 @@
 int countNoteOns (const std::vector<HostedEvent>& events)
 {
     return (int) std::count_if (events.begin(), events.end(),
-                                [] (const HostedEvent& e) { return e.message.isNoteOn(); });
+                                [] (const HostedEvent& e)
+                                { return e.message.isNoteOn(); });
 }
 
 testing::AssertionResult isValidStream (const std::vector<HostedEvent>& events,
@@ -18,7 +19,7 @@ testing::AssertionResult isValidStream (const std::vector<HostedEvent>& events,
     const auto lowestVelocity = (int) std::floor (juce::jmin (settings.velocityLowerBound, settings.velocityUpperBound));
     const auto highestVelocity = (int) std::ceil (juce::jmax (settings.velocityLowerBound, settings.velocityUpperBound));
 
-    std::map<int, juce::int64> sounding;   // note number -> time of its last note-on
+    std::map<int, juce::int64> sounding; // note number -> time of its last note-on
     juce::int64 lastNoteOnTime = -1;
     size_t next = 0;
     juce::int64 blockStart = 0;
@@ -33,7 +34,7 @@ testing::AssertionResult isValidStream (const std::vector<HostedEvent>& events,
             const auto& event = events[next];
             const auto& message = event.message;
             const auto where = "block " + std::to_string (block) + " (" + std::to_string (blockLength)
-                             + " samples), position " + std::to_string (event.position) + ": ";
+                               + " samples), position " + std::to_string (event.position) + ": ";
 
             if (event.position < 0 || event.position >= blockLength)
                 return testing::AssertionFailure() << where << "event outside its buffer";

@@ -21,8 +21,12 @@ public:
         return info;
     }
 
-    void setPlaying (bool shouldPlay)   { playing = shouldPlay; }
-    void advance (int numSamples)       { if (playing) samplesPlayed += numSamples; }
+    void setPlaying (bool shouldPlay) { playing = shouldPlay; }
+    void advance (int numSamples)
+    {
+        if (playing)
+            samplesPlayed += numSamples;
+    }
 
 private:
     std::atomic<bool> playing { true };

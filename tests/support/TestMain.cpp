@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Rendering into images needs the framework running, but no window.
+#include <gtest/gtest.h>
+
+// The processor, the widgets and the artwork need the framework's message
+// manager and desktop; no test needs a window of its own.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Sets a parameter to a plain value as the editor's knobs do: through the
+    parameter's own range, notifying the host. */
+inline void setPlainValue (juce::RangedAudioParameter& parameter, float plain)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+}
+
+inline void setPlainValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float plain)
+{
+    setPlainValue (*tree.getParameter (id), plain);
+}
