@@ -14,7 +14,12 @@
 
 namespace
 {
-    enum class Output { summary, eventLines, midiFile };
+    enum class Output
+    {
+        summary,
+        eventLines,
+        midiFile
+    };
 
     void renderAndWrite (benchmark::State& state, Output output)
     {
@@ -53,9 +58,9 @@ namespace
         state.counters["events"] = (double) numEvents;
     }
 
-    void BM_RenderSummaryOnly (benchmark::State& state)  { renderAndWrite (state, Output::summary); }
-    void BM_RenderEventLines (benchmark::State& state)   { renderAndWrite (state, Output::eventLines); }
-    void BM_RenderMidiFile (benchmark::State& state)     { renderAndWrite (state, Output::midiFile); }
+    void BM_RenderSummaryOnly (benchmark::State& state) { renderAndWrite (state, Output::summary); }
+    void BM_RenderEventLines (benchmark::State& state) { renderAndWrite (state, Output::eventLines); }
+    void BM_RenderMidiFile (benchmark::State& state) { renderAndWrite (state, Output::midiFile); }
 }
 
 BENCHMARK (BM_RenderSummaryOnly)->Arg (60)->Arg (600)->Unit (benchmark::kMillisecond)->UseRealTime();

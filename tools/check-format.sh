@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks that every C++ source follows .clang-format; prints the files that
-# do not and fails. tools/render/ and tests/e2e/ are left out for now.
+# do not and fails.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,7 @@ fi
 
 unformatted=0
 
-for file in $(git ls-files '*.cpp' '*.h' | grep -v -e '^tools/render/' -e '^tests/e2e/'); do
+for file in $(git ls-files '*.cpp' '*.h'); do
     if ! clang-format --style=file "$file" | cmp -s "$file" -; then
         echo "check-format: $file differs from .clang-format's layout" >&2
         unformatted=$((unformatted + 1))

@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake pkg-config git ca-certificates \
     juce-modules-source \
     libgtest-dev libgmock-dev libbenchmark-dev \
-    clang libclang-rt-14-dev \
+    clang libclang-rt-14-dev clang-format \
     xvfb xauth imagemagick x11-utils xdotool \
     jackd2 jalv lilv-utils lv2-dev \
     ardour \

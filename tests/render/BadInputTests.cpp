@@ -7,7 +7,7 @@ namespace
     struct BadInput
     {
         const char* name;
-        std::vector<const char*> arguments;     // "{folder}" and "{large}" stand for the files made below
+        std::vector<const char*> arguments; // "{folder}" and "{large}" stand for the files made below
         const char* expectedText;
     };
 
@@ -16,23 +16,22 @@ namespace
         *out << input.name;
     }
 
-    const BadInput badInputs[] =
-    {
-        { "EmptyHostBlocksDefaultLength", { "--host-blocks", "0" },                       "needs a non-zero length in --host-blocks" },
-        { "EmptyHostBlocksGivenLength",   { "--host-blocks", "0,0", "--seconds", "1" },   "needs a non-zero length in --host-blocks" },
-        { "StateFromEndlessDevice",       { "--state", "/dev/zero" },                     "'/dev/zero' is not a regular file" },
-        { "StateFromFolder",              { "--state", "{folder}" },                      "is not a regular file" },
-        { "StateOneByteTooLarge",         { "--state", "{large}" },                       "is too large to be a saved Sorvadine state" },
-        { "NotesPerSecondAboveRange",     { "--set", "notesPerSecond=99999" },            "value 99999 for notesPerSecond in '--set notesPerSecond=99999' is outside 0..500" },
-        { "NoteLengthBelowRange",         { "--set", "noteLength=-3" },                   "is outside 0..10" },
-        { "VelocityBelowZero",            { "--set", "velocityLowerBound=-1" },           "is outside 0..127" },
-        { "VelocityAboveRange",           { "--set", "velocityUpperBound=127.5" },        "is outside 0..127" },
-        { "LowestNoteAboveRange",         { "--set", "noteRangeLowerLimit=200" },         "is outside 1..127" },
-        { "SeedAboveRange",               { "--set", "noiseGenerationSeed=2048.7" },      "is outside 0..2048" },
-        { "SeedNotWhole",                 { "--set", "noiseGenerationSeed=100.5" },       "is not a whole number in 0..2048" },
-        { "SwitchHalfOn",                 { "--set", "C_Bool=0.5" },                      "value 0.5 for C_Bool in '--set C_Bool=0.5' is not 0 or 1" },
-        { "SwitchTwo",                    { "--set", "C#_Bool=2" },                       "is not 0 or 1" },
-        { "LaterSettingAboveRange",       { "--set-at", "5:notesPerSecond=501" },         "in '--set-at 5:notesPerSecond=501' is outside 0..500" },
+    const BadInput badInputs[] = {
+        { "EmptyHostBlocksDefaultLength", { "--host-blocks", "0" }, "needs a non-zero length in --host-blocks" },
+        { "EmptyHostBlocksGivenLength", { "--host-blocks", "0,0", "--seconds", "1" }, "needs a non-zero length in --host-blocks" },
+        { "StateFromEndlessDevice", { "--state", "/dev/zero" }, "'/dev/zero' is not a regular file" },
+        { "StateFromFolder", { "--state", "{folder}" }, "is not a regular file" },
+        { "StateOneByteTooLarge", { "--state", "{large}" }, "is too large to be a saved Sorvadine state" },
+        { "NotesPerSecondAboveRange", { "--set", "notesPerSecond=99999" }, "value 99999 for notesPerSecond in '--set notesPerSecond=99999' is outside 0..500" },
+        { "NoteLengthBelowRange", { "--set", "noteLength=-3" }, "is outside 0..10" },
+        { "VelocityBelowZero", { "--set", "velocityLowerBound=-1" }, "is outside 0..127" },
+        { "VelocityAboveRange", { "--set", "velocityUpperBound=127.5" }, "is outside 0..127" },
+        { "LowestNoteAboveRange", { "--set", "noteRangeLowerLimit=200" }, "is outside 1..127" },
+        { "SeedAboveRange", { "--set", "noiseGenerationSeed=2048.7" }, "is outside 0..2048" },
+        { "SeedNotWhole", { "--set", "noiseGenerationSeed=100.5" }, "is not a whole number in 0..2048" },
+        { "SwitchHalfOn", { "--set", "C_Bool=0.5" }, "value 0.5 for C_Bool in '--set C_Bool=0.5' is not 0 or 1" },
+        { "SwitchTwo", { "--set", "C#_Bool=2" }, "is not 0 or 1" },
+        { "LaterSettingAboveRange", { "--set-at", "5:notesPerSecond=501" }, "in '--set-at 5:notesPerSecond=501' is outside 0..500" },
     };
 
     class RefusesBadInput : public testing::TestWithParam<BadInput>
@@ -59,8 +58,7 @@ namespace
             juce::StringArray arguments;
 
             for (auto* argument : input.arguments)
-                arguments.add (juce::String (argument).replace ("{folder}", folder.getFullPathName())
-                                                      .replace ("{large}", folder.getChildFile ("large.state").getFullPathName()));
+                arguments.add (juce::String (argument).replace ("{folder}", folder.getFullPathName()).replace ("{large}", folder.getChildFile ("large.state").getFullPathName()));
 
             return arguments;
         }
@@ -83,4 +81,5 @@ TEST_P (RefusesBadInput, WithOneLineAndStatus2)
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderTool, RefusesBadInput, testing::ValuesIn (badInputs),
-                          [] (const testing::TestParamInfo<BadInput>& row) { return std::string (row.param.name); });
+                          [] (const testing::TestParamInfo<BadInput>& row)
+                          { return std::string (row.param.name); });

@@ -12,7 +12,7 @@ namespace
     /** One event as the tool reports it, or as the file holds it: where, and its bytes. */
     struct Event
     {
-        juce::int64 time;       // sample position in the stream, tick in the file
+        juce::int64 time; // sample position in the stream, tick in the file
         std::vector<juce::uint8> bytes;
     };
 
@@ -126,7 +126,7 @@ namespace
         const char* name;
         double sampleRate;
         std::vector<const char*> arguments;
-        bool mustRestrikeAKey;  // the case is there to show that a re-struck key keeps its single note-off
+        bool mustRestrikeAKey; // the case is there to show that a re-struck key keeps its single note-off
     };
 
     void PrintTo (const Render& render, std::ostream* out)
@@ -134,17 +134,14 @@ namespace
         *out << render.name;
     }
 
-    const Render renders[] =
-    {
-        { "OneKeyRestruck", 44100.0,
-          { "--set", "C_Bool=1", "--set", "notesPerSecond=50", "--set", "noteLength=1", "--seconds", "10" }, true },
-        { "TransportStopsAndRestarts", 48000.0,
-          { "--sample-rate", "48000", "--set", "C_Bool=1", "--set", "E_Bool=1", "--set", "G_Bool=1",
-            "--set", "notesPerSecond=20", "--set", "noteLength=0.5", "--host-blocks", "300,17,512",
-            "--stop-at", "400", "--play-at", "600", "--blocks", "1200" }, false },
+    const Render renders[] = {
+        { "OneKeyRestruck", 44100.0, { "--set", "C_Bool=1", "--set", "notesPerSecond=50", "--set", "noteLength=1", "--seconds", "10" }, true },
+        { "TransportStopsAndRestarts", 48000.0, { "--sample-rate", "48000", "--set", "C_Bool=1", "--set", "E_Bool=1", "--set", "G_Bool=1", "--set", "notesPerSecond=20", "--set", "noteLength=0.5", "--host-blocks", "300,17,512", "--stop-at", "400", "--play-at", "600", "--blocks", "1200" }, false },
     };
 
-    class MidiFileHoldsTheStream : public testing::TestWithParam<Render> {};
+    class MidiFileHoldsTheStream : public testing::TestWithParam<Render>
+    {
+    };
 }
 
 TEST_P (MidiFileHoldsTheStream, EveryEventInOrderAtItsTick)
@@ -200,4 +197,5 @@ TEST_P (MidiFileHoldsTheStream, EveryEventInOrderAtItsTick)
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderTool, MidiFileHoldsTheStream, testing::ValuesIn (renders),
-                          [] (const testing::TestParamInfo<Render>& row) { return std::string (row.param.name); });
+                          [] (const testing::TestParamInfo<Render>& row)
+                          { return std::string (row.param.name); });

@@ -5,9 +5,9 @@ RenderToolRun::RenderToolRun (const juce::StringArray& arguments, Capture whatTo
     juce::StringArray command (SORVADINE_RENDER_TOOL);
     command.addArray (arguments);
 
-    const auto flags = whatToCapture == Capture::standardOutput ? juce::ChildProcess::wantStdOut
-                     : whatToCapture == Capture::standardError  ? juce::ChildProcess::wantStdErr
-                                                                : juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr;
+    const auto flags = whatToCapture == Capture::standardOutput  ? juce::ChildProcess::wantStdOut
+                       : whatToCapture == Capture::standardError ? juce::ChildProcess::wantStdErr
+                                                                 : juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr;
     juce::ChildProcess process;
 
     if (! process.start (command, flags))

@@ -10,13 +10,18 @@
 class RenderToolRun
 {
 public:
-    enum class Capture { standardOutput, standardError, both };
+    enum class Capture
+    {
+        standardOutput,
+        standardError,
+        both
+    };
 
     RenderToolRun (const juce::StringArray& arguments, Capture whatToCapture);
 
-    bool finished = false;      // within the time allowed; killed otherwise
+    bool finished = false; // within the time allowed; killed otherwise
     int exitCode = -1;
-    juce::String output;        // what was captured, read once the run is over
+    juce::String output; // what was captured, read once the run is over
 
 private:
     static constexpr int timeAllowedMs = 10000;

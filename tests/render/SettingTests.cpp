@@ -16,16 +16,16 @@ namespace
         *out << setting.name;
     }
 
-    const Setting settings[] =
-    {
-        { "MostNotesPerSecond",   { "--set", "C_Bool=1", "--set", "notesPerSecond=500" } },
-        { "VelocitiesAtZero",     { "--set", "velocityLowerBound=0", "--set", "velocityUpperBound=0" } },
-        { "WidestNoteRange",      { "--set", "noteRangeLowerLimit=1", "--set", "noteRangeUpperLimit=127" } },
-        { "EdgesOfTheRest",       { "--set", "noteLength=10", "--set", "noiseGenerationSeed=2048", "--set", "loadSaveState=0",
-                                    "--set-at", "3:noteLength=0.25", "--set-at", "4:notesPerSecond=0" } },
+    const Setting settings[] = {
+        { "MostNotesPerSecond", { "--set", "C_Bool=1", "--set", "notesPerSecond=500" } },
+        { "VelocitiesAtZero", { "--set", "velocityLowerBound=0", "--set", "velocityUpperBound=0" } },
+        { "WidestNoteRange", { "--set", "noteRangeLowerLimit=1", "--set", "noteRangeUpperLimit=127" } },
+        { "EdgesOfTheRest", { "--set", "noteLength=10", "--set", "noiseGenerationSeed=2048", "--set", "loadSaveState=0", "--set-at", "3:noteLength=0.25", "--set-at", "4:notesPerSecond=0" } },
     };
 
-    class TakesValueInRange : public testing::TestWithParam<Setting> {};
+    class TakesValueInRange : public testing::TestWithParam<Setting>
+    {
+    };
 }
 
 TEST_P (TakesValueInRange, AndRendersASummary)
@@ -47,4 +47,5 @@ TEST_P (TakesValueInRange, AndRendersASummary)
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderTool, TakesValueInRange, testing::ValuesIn (settings),
-                          [] (const testing::TestParamInfo<Setting>& row) { return std::string (row.param.name); });
+                          [] (const testing::TestParamInfo<Setting>& row)
+                          { return std::string (row.param.name); });

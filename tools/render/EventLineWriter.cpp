@@ -8,7 +8,7 @@ void EventLineWriter::write (const std::vector<Renderer::Event>& events, std::os
     // Lines are gathered in a buffer of fixed size and handed over in large
     // pieces, so the cost grows with the number of events and nothing else.
     constexpr size_t chunkSize = 1 << 16;
-    constexpr size_t longestPosition = 24;  // more than the digits and sign of any 64-bit position
+    constexpr size_t longestPosition = 24; // more than the digits and sign of any 64-bit position
     static constexpr char hexDigits[] = "0123456789abcdef";
 
     std::string buffer;

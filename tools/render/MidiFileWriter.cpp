@@ -14,8 +14,7 @@ namespace
         {
             bytes[count++] = (char) (value & 0x7f);
             value >>= 7;
-        }
-        while (value != 0);
+        } while (value != 0);
 
         while (--count > 0)
             out += (char) (bytes[count] | 0x80);
@@ -90,8 +89,8 @@ bool MidiFileWriter::write (const std::vector<Renderer::Event>& events, double s
 
     std::string header ("MThd");
     appendBigEndian (header, 6, 4);
-    appendBigEndian (header, 1, 2);     // type 1, as the framework writes
-    appendBigEndian (header, 1, 2);     // one track
+    appendBigEndian (header, 1, 2); // type 1, as the framework writes
+    appendBigEndian (header, 1, 2); // one track
     appendBigEndian (header, ticksPerQuarter, 2);
     header += "MTrk";
     appendBigEndian (header, (juce::uint32) track.size(), 4);

@@ -33,7 +33,7 @@ namespace
         return (int) *value;
     }
 
-    juce::String quoted (const juce::String& s)  { return "'" + s + "'"; }
+    juce::String quoted (const juce::String& s) { return "'" + s + "'"; }
 }
 
 juce::String RenderOptions::usage()
@@ -62,16 +62,20 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
         const auto flag = args[i];
 
         auto takesValue = flag == "--sample-rate" || flag == "--block-size" || flag == "--seconds"
-                       || flag == "--blocks" || flag == "--set" || flag == "--set-at" || flag == "--host-blocks"
-                       || flag == "--stop-at" || flag == "--play-at" || flag == "--state"
-                       || flag == "--save-state" || flag == "--midi";
+                          || flag == "--blocks" || flag == "--set" || flag == "--set-at" || flag == "--host-blocks"
+                          || flag == "--stop-at" || flag == "--play-at" || flag == "--state"
+                          || flag == "--save-state" || flag == "--midi";
 
         if (! takesValue)
         {
-            if (flag == "--events")              printEvents = true;
-            else if (flag == "--list-params")    listParams = true;
-            else if (flag == "--help" || flag == "-h") showHelp = true;
-            else return "unknown flag " + quoted (flag);
+            if (flag == "--events")
+                printEvents = true;
+            else if (flag == "--list-params")
+                listParams = true;
+            else if (flag == "--help" || flag == "-h")
+                showHelp = true;
+            else
+                return "unknown flag " + quoted (flag);
             continue;
         }
 
@@ -79,36 +83,42 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
             return "missing value after " + flag;
 
         const auto value = args[++i];
-        const auto malformed = [&] { return "malformed value " + quoted (value) + " for " + flag; };
+        const auto malformed = [&]
+        { return "malformed value " + quoted (value) + " for " + flag; };
 
         if (flag == "--sample-rate")
         {
             const auto rate = parseNumber (value);
-            if (! rate || *rate < 1.0 || *rate > 1.0e7) return malformed();
+            if (! rate || *rate < 1.0 || *rate > 1.0e7)
+                return malformed();
             sampleRate = *rate;
         }
         else if (flag == "--block-size")
         {
             const auto size = parseInteger (value, 1);
-            if (! size || *size > (1 << 24)) return malformed();
+            if (! size || *size > (1 << 24))
+                return malformed();
             blockSize = *size;
         }
         else if (flag == "--seconds")
         {
             const auto s = parseNumber (value);
-            if (! s || *s < 0.0 || *s > 1.0e6) return malformed();
+            if (! s || *s < 0.0 || *s > 1.0e6)
+                return malformed();
             seconds = *s;
         }
         else if (flag == "--blocks")
         {
             const auto n = parseInteger (value, 0);
-            if (! n) return malformed();
+            if (! n)
+                return malformed();
             blocks = *n;
         }
         else if (flag == "--stop-at" || flag == "--play-at")
         {
             const auto n = parseInteger (value, 0);
-            if (! n) return malformed();
+            if (! n)
+                return malformed();
             (flag == "--stop-at" ? stopAt : playAt) = *n;
         }
         else if (flag == "--host-blocks")
@@ -118,11 +128,13 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
             for (const auto& item : juce::StringArray::fromTokens (value, ",", ""))
             {
                 const auto n = parseInteger (item, 0);
-                if (! n || *n > (1 << 24)) return malformed();
+                if (! n || *n > (1 << 24))
+                    return malformed();
                 hostBlocks.push_back (*n);
             }
 
-            if (hostBlocks.empty()) return malformed();
+            if (hostBlocks.empty())
+                return malformed();
         }
         else if (flag == "--set" || flag == "--set-at")
         {
@@ -132,24 +144,31 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
 
             if (flag == "--set-at")
             {
-                if (! value.containsChar (':')) return malformed();
+                if (! value.containsChar (':'))
+                    return malformed();
                 const auto block = parseInteger (value.upToFirstOccurrenceOf (":", false, false), 0);
-                if (! block) return malformed();
+                if (! block)
+                    return malformed();
                 setting.block = *block;
                 assignment = value.fromFirstOccurrenceOf (":", false, false);
             }
 
-            if (! assignment.containsChar ('=')) return malformed();
+            if (! assignment.containsChar ('='))
+                return malformed();
             setting.id = assignment.upToFirstOccurrenceOf ("=", false, false);
             setting.valueText = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
             const auto number = parseNumber (setting.valueText);
-            if (setting.id.isEmpty() || ! number) return malformed();
+            if (setting.id.isEmpty() || ! number)
+                return malformed();
             setting.value = *number;
             settings.push_back (setting);
         }
-        else if (flag == "--state")        statePath = value;
-        else if (flag == "--save-state")   saveStatePath = value;
-        else if (flag == "--midi")         midiPath = value;
+        else if (flag == "--state")
+            statePath = value;
+        else if (flag == "--save-state")
+            saveStatePath = value;
+        else if (flag == "--midi")
+            midiPath = value;
     }
 
     if (seconds && blocks)
@@ -157,7 +176,8 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
 
     // Without --blocks the run lasts until a length in seconds (given, or the
     // default) is reached, which empty buffers never do.
-    if (! blocks && ! hostBlocks.empty() && std::all_of (hostBlocks.begin(), hostBlocks.end(), [] (int n) { return n == 0; }))
+    if (! blocks && ! hostBlocks.empty() && std::all_of (hostBlocks.begin(), hostBlocks.end(), [] (int n)
+                                                         { return n == 0; }))
         return juce::String ("--seconds needs a non-zero length in --host-blocks");
 
     return {};

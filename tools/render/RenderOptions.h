@@ -18,11 +18,11 @@ class RenderOptions
 public:
     struct ParameterSetting
     {
-        int block = 0;              // applied just before this block (0 = before the first)
+        int block = 0; // applied just before this block (0 = before the first)
         juce::String id;
-        double value = 0.0;         // plain value, as the parameter shows it, not yet checked against its range
-        juce::String valueText;     // the value as given, for messages
-        juce::String flag;          // the argument it came from, for messages
+        double value = 0.0; // plain value, as the parameter shows it, not yet checked against its range
+        juce::String valueText; // the value as given, for messages
+        juce::String flag; // the argument it came from, for messages
     };
 
     /** Parses the arguments after the program name; returns an error message, or nothing. */

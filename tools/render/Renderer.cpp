@@ -50,7 +50,8 @@ std::optional<juce::String> Renderer::checkSettings() const
 
         if (interval > 0.0 && std::fmod (setting.value - range.getStart(), interval) != 0.0)
             return problem ((interval == 1.0 ? juce::String ("is not a whole number in ")
-                                             : "is not a step of " + juce::String (interval) + " in ") + rangeText);
+                                             : "is not a step of " + juce::String (interval) + " in ")
+                            + rangeText);
     }
 
     return {};
@@ -111,8 +112,10 @@ std::vector<Renderer::Event> Renderer::run()
     {
         applySettingsFor (block);
 
-        if (options.stopAt && block == *options.stopAt)  playHead.playing = false;
-        if (options.playAt && block == *options.playAt)  playHead.playing = true;
+        if (options.stopAt && block == *options.stopAt)
+            playHead.playing = false;
+        if (options.playAt && block == *options.playAt)
+            playHead.playing = true;
 
         const auto length = hostBlockLength (block);
         juce::AudioBuffer<float> buffer (0, length);

@@ -15,7 +15,7 @@ class Renderer
 public:
     struct Event
     {
-        juce::int64 samplePosition = 0;     // samples since the start of the render
+        juce::int64 samplePosition = 0; // samples since the start of the render
         juce::MidiMessage message;
     };
 
@@ -27,8 +27,8 @@ public:
     /** Renders the whole run; returns the events in the order of the buffers. */
     std::vector<Event> run();
 
-    juce::int64 getNumSamplesRendered() const noexcept  { return samplesRendered; }
-    int getNumBlocksRendered() const noexcept           { return blocksRendered; }
+    juce::int64 getNumSamplesRendered() const noexcept { return samplesRendered; }
+    int getNumBlocksRendered() const noexcept { return blocksRendered; }
 
     /** Sets a parameter from its plain value the way a host does. */
     static void setPlainValue (juce::RangedAudioParameter& parameter, float plainValue);

@@ -38,7 +38,7 @@ namespace
     std::optional<juce::String> readStateFile (const juce::String& path, juce::MemoryBlock& state)
     {
         const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-        constexpr juce::int64 largestState = 1 << 20;    // a saved state is a couple of kilobytes
+        constexpr juce::int64 largestState = 1 << 20; // a saved state is a couple of kilobytes
 
         // A device or a pipe reports no size and may never end: only a
         // regular file is read, and even that only up to the limit, since
