@@ -48,6 +48,8 @@ import sys
 import tempfile
 import time
 
+from processes import Processes
+
 SAMPLE_RATE = 48000
 PERIOD = 512
 
@@ -73,38 +75,6 @@ class Failure(Exception):
 
 class ServerHalted(Exception):
     """JACK went away under Ardour: the run is repeated on a new server."""
-
-
-class Processes:
-    """The processes this test started, stopped in reverse order."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, name, args, **kwargs):
-        process = subprocess.Popen(args, **kwargs)
-        self.started.append((name, process))
-        return process
-
-    def stop(self, process):
-        for entry in [e for e in self.started if e[1] is process]:
-            self._stop(*entry)
-            self.started.remove(entry)
-
-    def stop_all(self):
-        for name, process in reversed(self.started):
-            self._stop(name, process)
-        self.started.clear()
-
-    @staticmethod
-    def _stop(name, process):
-        if process.poll() is None:
-            process.send_signal(signal.SIGINT if name == "jack_midi_dump" else signal.SIGTERM)
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=5)
 
 
 def wait_for(condition, seconds):

@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+from processes import Processes
+
 SAMPLE_RATE = 48000
 PERIOD = 512
 PLAY_SECONDS = 4.0
@@ -38,29 +40,6 @@ def control_symbol(parameter_id):
     # a colon and the parameter ID, with '#' escaped), with every character
     # that a symbol cannot hold turned into '_'.
     return re.sub(r"[^A-Za-z0-9_]", "_", "sorvadine:" + parameter_id.replace("#", "_23"))
-
-
-class Processes:
-    """The processes this test started, stopped in reverse order."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, name, args, **kwargs):
-        process = subprocess.Popen(args, **kwargs)
-        self.started.append((name, process))
-        return process
-
-    def stop_all(self):
-        for name, process in reversed(self.started):
-            if process.poll() is None:
-                process.send_signal(signal.SIGINT if name == "jack_midi_dump" else signal.SIGTERM)
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(timeout=5)
-        self.started.clear()
 
 
 def wait_for(condition, seconds, what):
