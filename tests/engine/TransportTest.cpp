@@ -34,6 +34,22 @@ namespace
         rig.setAllPitchClasses();
         rig.processor.setPlayHead (&head);
     }
+
+    /** Plays two rigs block for block; returns everything each of them gave. */
+    std::pair<EventList, EventList> playSideBySide (EngineRig& a, EngineRig& b, int numBlocks)
+    {
+        EventList fromA, fromB;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            const auto blockA = a.process (512);
+            const auto blockB = b.process (512);
+            fromA.insert (fromA.end(), blockA.begin(), blockA.end());
+            fromB.insert (fromB.end(), blockB.begin(), blockB.end());
+        }
+
+        return { fromA, fromB };
+    }
 }
 
 TEST (Transport, PlayingFlagAloneDecidesAndStopReleasesSoundingNotes)
@@ -143,15 +159,7 @@ TEST (Transport, SeedChangedAndChangedBackWhileSilentStartsThePatternAgain)
         EXPECT_TRUE (silentBlock().empty());
 
         head.playing = true;
-        EventList resumed, fromStart;
-
-        for (int block = 0; block < 40; ++block)
-        {
-            const auto a = rig.process (512);
-            const auto b = fresh.process (512);
-            resumed.insert (resumed.end(), a.begin(), a.end());
-            fromStart.insert (fromStart.end(), b.begin(), b.end());
-        }
+        const auto [resumed, fromStart] = playSideBySide (rig, fresh, 40);
 
         EXPECT_GT (fromStart.size(), 100u);
         EXPECT_EQ (resumed, fromStart) << (silence == Head::bypassed ? "bypassed" : "stopped");
@@ -233,15 +241,7 @@ TEST (Transport, StandaloneProgramPlaysAlthoughItsPlayerNeverStarts)
     stoppedTransport.playing = false;
     standalone.processor.setPlayHead (&stoppedTransport);
 
-    EventList standaloneEvents, referenceEvents;
-
-    for (int block = 0; block < 40; ++block)
-    {
-        const auto a = standalone.process (512);
-        const auto b = withoutPlayHead.process (512);
-        standaloneEvents.insert (standaloneEvents.end(), a.begin(), a.end());
-        referenceEvents.insert (referenceEvents.end(), b.begin(), b.end());
-    }
+    const auto [standaloneEvents, referenceEvents] = playSideBySide (standalone, withoutPlayHead, 40);
 
     EXPECT_FALSE (standaloneEvents.empty());
     EXPECT_EQ (standaloneEvents, referenceEvents);
