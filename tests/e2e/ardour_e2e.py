@@ -118,6 +118,12 @@ function settle (condition)
   os.exit (1)
 end
 
+function open_session ()
+  if load_session (SESSION_FOLDER, "sorvadine") == nil then
+    say ("error", "cannot open the session"); os.exit (1)
+  end
+end
+
 function sorvadine_insert ()
   local track = Session:route_by_name ("Sorvadine")
   assert (track and not track:isnil (), "no track")
@@ -204,9 +210,7 @@ close_session ()
 """
 
 LUA_PLAY = r"""
-if load_session (SESSION_FOLDER, "sorvadine") == nil then
-  say ("error", "cannot open the session"); os.exit (1)
-end
+open_session ()
 local track, proc = sorvadine_insert ()
 connect_monitor (track)
 
@@ -237,9 +241,7 @@ close_session ()
 """
 
 LUA_PRESET = r"""
-if load_session (SESSION_FOLDER, "sorvadine") == nil then
-  say ("error", "cannot open the session"); os.exit (1)
-end
+open_session ()
 local track, proc = sorvadine_insert ()
 local plugin = proc:to_insert ():plugin (0)
 local preset = plugin:preset_by_label (PRESET_NAME)
