@@ -22,12 +22,19 @@ if (NOT EXISTS "${SORVADINE_JPEG_INCLUDE_DIR}/jpegint.h")
     message (FATAL_ERROR "jpegint.h is missing beside ${SORVADINE_JPEG_INCLUDE_DIR}/jpeglib.h")
 endif()
 
-target_include_directories (Sorvadine PRIVATE
+# Every target that compiles the framework's graphics module links this: the
+# shared library, and the validation host, which compiles the framework
+# once more.
+add_library (SorvadineWindowsImageLibraries INTERFACE)
+
+target_include_directories (SorvadineWindowsImageLibraries INTERFACE
     "${SORVADINE_PNG_INCLUDE_DIR}"
     "${SORVADINE_JPEG_INCLUDE_DIR}")
 
 # libpng needs zlib, so zlib comes after it.
-target_link_libraries (Sorvadine PUBLIC
+target_link_libraries (SorvadineWindowsImageLibraries INTERFACE
     "${SORVADINE_PNG_LIBRARY}"
     "${SORVADINE_JPEG_LIBRARY}"
     "${SORVADINE_ZLIB_LIBRARY}")
+
+target_link_libraries (Sorvadine PUBLIC SorvadineWindowsImageLibraries)

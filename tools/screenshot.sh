@@ -5,6 +5,9 @@
 #   tools/screenshot.sh [path/to/Standalone/Sorvadine] [out.png]
 #
 # Without a path, the first Standalone build found under build*/ is used.
+# A Windows build (Sorvadine.exe) runs under Wine, in the prefix named by
+# SORVADINE_WINEPREFIX or else in a fresh one that is removed afterwards;
+# never in the user's own.
 # Everything started here is stopped again before the script returns, also
 # on failure or interruption, and no step waits without a time limit.
 set -eu
@@ -20,7 +23,12 @@ if [ -z "$app" ]; then
     done
 fi
 
-if [ -z "$app" ] || [ ! -x "$app" ]; then
+windows=0
+case "$app" in
+    *.exe) windows=1 ;;
+esac
+
+if [ -z "$app" ] || { [ ! -x "$app" ] && [ "$windows" = 0 ]; } || [ ! -f "$app" ]; then
     echo "screenshot: no Standalone build found (pass its path)" >&2
     exit 2
 fi
@@ -30,11 +38,15 @@ for tool in Xvfb xdotool import; do
 done
 
 work="$(mktemp -d)"
+wineprefix=""
 xvfb_pid=""
 app_pid=""
 
 stop()
 {
+    if [ -n "$wineprefix" ]; then
+        WINEPREFIX="$wineprefix" wineserver -k >/dev/null 2>&1 || true
+    fi
     # Each process by its own id: first the app, then its display.
     for pid in $app_pid $xvfb_pid; do
         if kill -0 "$pid" 2>/dev/null; then
@@ -65,11 +77,22 @@ DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
 # A private home keeps the Standalone's saved settings out of the user's.
-HOME="$work" XDG_CONFIG_HOME="$work/config" "$app" >"$work/app.log" 2>&1 &
+if [ "$windows" = 1 ]; then
+    command -v wine >/dev/null || { echo "screenshot: wine is missing (tools/windows.sh)" >&2; exit 2; }
+    wineprefix="${SORVADINE_WINEPREFIX:-$work/wineprefix}"
+    mkdir -p "$(dirname "$wineprefix")"
+    HOME="$work" WINEPREFIX="$wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        wine "$app" >"$work/app.log" 2>&1 &
+else
+    HOME="$work" XDG_CONFIG_HOME="$work/config" "$app" >"$work/app.log" 2>&1 &
+fi
 app_pid=$!
 
 window=""
-for _ in $(seq 1 150); do
+# Wine may first have to set up its prefix.
+tries=150
+[ "$windows" = 0 ] || tries=600
+for _ in $(seq 1 "$tries"); do
     window="$(xdotool search --onlyvisible --name '^Sorvadine$' 2>/dev/null | head -n 1 || true)"
     [ -n "$window" ] && break
     kill -0 "$app_pid" 2>/dev/null || { echo "screenshot: the Standalone exited" >&2; cat "$work/app.log" >&2; exit 1; }

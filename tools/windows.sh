@@ -3,6 +3,7 @@
 #
 #   tools/windows.sh            install tools, build dependencies, build, package
 #   tools/windows.sh --no-apt   skip the apt-get install step
+#   tools/windows.sh --no-tests leave out the validation host (tests/windows/)
 #
 # Everything goes into build-windows/: the MinGW libpng and libjpeg (built
 # once from Debian's own source packages and kept), the CMake build, a
@@ -19,9 +20,11 @@ TRIPLE=x86_64-w64-mingw32
 JOBS=${JOBS:-2}
 
 INSTALL=1
+TESTS=ON
 for arg in "$@"; do
     case "$arg" in
         --no-apt) INSTALL=0 ;;
+        --no-tests) TESTS=OFF ;;
         *) echo "windows.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
@@ -54,7 +57,7 @@ if [ "$INSTALL" = 1 ]; then
         build-essential cmake pkg-config ccache juce-modules-source \
         g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
         binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
-        wine wine64 nsis zip dpkg-dev file >/dev/null \
+        googletest wine wine64 nsis zip dpkg-dev file >/dev/null \
         || die "apt-get install failed"
     step_end
 fi
@@ -222,7 +225,7 @@ cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DSORVADINE_WINDOWS_DEPS="$PREFIX" \
-    -DSORVADINE_BUILD_TESTS=OFF -DSORVADINE_BUILD_BENCH=OFF \
+    -DSORVADINE_BUILD_TESTS="$TESTS" -DSORVADINE_BUILD_BENCH=OFF \
     $LAUNCHER >"$OUT/configure.log" 2>&1 \
     || die "configuring the Windows build failed (see $OUT/configure.log)"
 cmake --build "$BUILD" -j "$JOBS" >"$OUT/build.log" 2>&1 \

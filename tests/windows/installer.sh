@@ -6,11 +6,10 @@
 #   tests/windows/installer.sh [INSTALLER]
 #
 # Default: the only build-windows/packages/*-setup.exe. Wine runs in a
-# fresh prefix of its own inside build-windows/, never ~/.wine.
+# fresh prefix of its own inside build-windows/ (tests/windows/wine.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-LIMIT=${WINE_TIMEOUT:-120}
 
 fail() { echo "installer: $*" >&2; exit 1; }
 
@@ -20,21 +19,12 @@ else
     SETUP=$(ls "$ROOT"/build-windows/packages/*-setup.exe 2>/dev/null | head -n 1)
 fi
 [ -n "$SETUP" ] && [ -f "$SETUP" ] || fail "no installer (run tools/windows.sh first)"
-command -v wine >/dev/null 2>&1 || fail "wine is missing"
 
-export WINEPREFIX="$ROOT/build-windows/wine-installer-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$ROOT/tests/windows/wine.sh"
 # A fresh prefix each time: a leftover from an earlier run would hide an
 # installer that installs nothing.
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-
-cleanup() {
-    # Only this prefix's server, which this script started.
-    wineserver -k >/dev/null 2>&1 || true
-}
-trap cleanup EXIT INT TERM
+wine_prefix wine-installer-prefix fresh
+wine_boot
 
 C="$WINEPREFIX/drive_c"
 # Every file the installer must put down, relative to C:.
@@ -49,9 +39,9 @@ Program Files/Sorvadine/Uninstall.exe
 ProgramData/Microsoft/Windows/Start Menu/Programs/Sorvadine/Sorvadine.lnk
 "
 
-timeout "$LIMIT" wine "$SETUP" /S || fail "the silent install failed or timed out"
+timeout "$WINE_LIMIT" wine "$SETUP" /S || fail "the silent install failed or timed out"
 # The installer may hand work to other processes: wait until all are done.
-timeout "$LIMIT" wineserver -w || fail "Wine did not settle after the install"
+timeout "$WINE_LIMIT" wineserver -w || fail "Wine did not settle after the install"
 
 missing=0
 echo "$FILES" | while IFS= read -r f; do
@@ -69,19 +59,19 @@ if [ -f "$STAGED" ]; then
         || fail "the installed render tool differs from the packaged one"
 fi
 
-timeout "$LIMIT" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvadine' /v UninstallString \
+timeout "$WINE_LIMIT" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvadine' /v UninstallString \
     >/dev/null 2>&1 || fail "no uninstaller registered"
 
 # The uninstaller copies itself away and returns at once; wineserver -w
 # waits for the copy to finish.
-timeout "$LIMIT" wine "C:\\Program Files\\Sorvadine\\Uninstall.exe" /S || fail "the silent uninstall failed or timed out"
-timeout "$LIMIT" wineserver -w || fail "Wine did not settle after the uninstall"
+timeout "$WINE_LIMIT" wine "C:\\Program Files\\Sorvadine\\Uninstall.exe" /S || fail "the silent uninstall failed or timed out"
+timeout "$WINE_LIMIT" wineserver -w || fail "Wine did not settle after the uninstall"
 
 for d in "Program Files/Common Files/VST3/Sorvadine.vst3" "Program Files/Common Files/LV2/Sorvadine.lv2" \
          "Program Files/Sorvadine" "ProgramData/Microsoft/Windows/Start Menu/Programs/Sorvadine"; do
     [ ! -e "$C/$d" ] || fail "the silent uninstall left C:/$d behind"
 done
-if timeout "$LIMIT" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvadine' >/dev/null 2>&1; then
+if timeout "$WINE_LIMIT" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvadine' >/dev/null 2>&1; then
     fail "the silent uninstall left its registry key behind"
 fi
 

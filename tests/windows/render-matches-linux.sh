@@ -5,48 +5,40 @@
 #   tests/windows/render-matches-linux.sh [LINUX_RENDER [WINDOWS_RENDER]]
 #
 # Defaults: build/sorvadine-render and build-windows/build/sorvadine-render.exe.
-# Wine runs in a prefix of its own inside build-windows/, never ~/.wine.
+# Wine runs in a prefix of its own inside build-windows/ (tests/windows/wine.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 LINUX=${1:-"$ROOT/build/sorvadine-render"}
 WINDOWS=${2:-"$ROOT/build-windows/build/sorvadine-render.exe"}
-LIMIT=${WINE_TIMEOUT:-120}
 
 [ -x "$LINUX" ] || { echo "render-matches-linux: no Linux render tool at $LINUX" >&2; exit 1; }
 [ -f "$WINDOWS" ] || { echo "render-matches-linux: no Windows render tool at $WINDOWS" >&2; exit 1; }
-command -v wine >/dev/null 2>&1 || { echo "render-matches-linux: wine is missing" >&2; exit 1; }
 # The cases run in scratch folders, so the tools' paths must not be relative.
 LINUX="$(cd "$(dirname "$LINUX")" && pwd)/$(basename "$LINUX")"
 WINDOWS="$(cd "$(dirname "$WINDOWS")" && pwd)/$(basename "$WINDOWS")"
 
-export WINEPREFIX="$ROOT/build-windows/wine-test-prefix"
-export WINEDEBUG=-all
-# No Mono or Gecko: the render tool needs neither, and their installers
-# would ask questions.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-
-SCRATCH=$(mktemp -d)
-cleanup() {
-    # Only this prefix's server, which this script started.
-    wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$SCRATCH"
-}
-trap cleanup EXIT INT TERM
+. "$ROOT/tests/windows/wine.sh"
+wine_prefix wine-test-prefix
+wine_boot
 
 failures=0
 run_case() {
     name=$1; shift
     "$LINUX" "$@" >"$SCRATCH/linux.out" 2>"$SCRATCH/linux.err" && linuxStatus=0 || linuxStatus=$?
-    timeout "$LIMIT" wine "$WINDOWS" "$@" >"$SCRATCH/win.raw" 2>"$SCRATCH/win.err" && winStatus=0 || winStatus=$?
+    timeout "$WINE_LIMIT" wine "$WINDOWS" "$@" >"$SCRATCH/win.raw" 2>"$SCRATCH/win.err" && winStatus=0 || winStatus=$?
     tr -d '\r' <"$SCRATCH/win.raw" >"$SCRATCH/win.out"
+    tr -d '\r' <"$SCRATCH/win.err" >"$SCRATCH/win.errors"
     if [ "$linuxStatus" != "$winStatus" ]; then
         echo "FAIL $name: exit status $winStatus under Wine, $linuxStatus on Linux"
         failures=$((failures + 1))
     elif ! cmp -s "$SCRATCH/linux.out" "$SCRATCH/win.out"; then
         echo "FAIL $name: output differs"
         diff "$SCRATCH/linux.out" "$SCRATCH/win.out" | head -n 10
+        failures=$((failures + 1))
+    elif [ "$linuxStatus" != 0 ] && ! cmp -s "$SCRATCH/linux.err" "$SCRATCH/win.errors"; then
+        echo "FAIL $name: the error message differs"
+        diff "$SCRATCH/linux.err" "$SCRATCH/win.errors" | head -n 10
         failures=$((failures + 1))
     else
         echo "ok   $name ($(wc -l <"$SCRATCH/linux.out") lines)"
@@ -70,7 +62,7 @@ file_case() {
     rm -rf "$SCRATCH/l" "$SCRATCH/w"
     mkdir -p "$SCRATCH/l" "$SCRATCH/w"
     (cd "$SCRATCH/l" && "$LINUX" "$@" >/dev/null 2>&1) && linuxStatus=0 || linuxStatus=$?
-    (cd "$SCRATCH/w" && timeout "$LIMIT" wine "$WINDOWS" "$@" >/dev/null 2>&1) && winStatus=0 || winStatus=$?
+    (cd "$SCRATCH/w" && timeout "$WINE_LIMIT" wine "$WINDOWS" "$@" >/dev/null 2>&1) && winStatus=0 || winStatus=$?
     if [ "$linuxStatus" != 0 ] || [ "$winStatus" != 0 ]; then
         echo "FAIL $name: exit status $winStatus under Wine, $linuxStatus on Linux"
         failures=$((failures + 1))

@@ -1,0 +1,38 @@
+#!/bin/sh
+# The validation host, cross-built for Windows, loads the Windows VST3 and
+# LV2 under Wine, as a Windows music host would, and runs its checks:
+# identity, parameters, state round trips, processing, bypass, and the
+# stream through the VST3 against the Windows render tool's.
+#
+#   tests/windows/host.sh [VALIDATION_HOST] [-- GTEST_ARGS...]
+#
+# Default: the host in build-windows/build (tools/windows.sh builds it).
+# Wine runs in a prefix of its own inside build-windows/ (tests/windows/wine.sh).
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+HOST="$ROOT/build-windows/build/tests/host/sorvadine-validate-host_artefacts/Release/sorvadine-validate-host.exe"
+if [ $# -ge 1 ] && [ "$1" != "--" ]; then
+    HOST=$1
+    shift
+fi
+[ "${1:-}" = "--" ] && shift
+
+[ -f "$HOST" ] || { echo "host: no Windows validation host at $HOST (run tools/windows.sh)" >&2; exit 1; }
+
+. "$ROOT/tests/windows/wine.sh"
+wine_prefix wine-test-prefix
+wine_boot
+start_display
+
+# The editor and the concurrency checks open windows and race threads on the
+# Linux build; here the host checks what the Windows build must agree on.
+LIMIT=${HOST_TIMEOUT:-600}
+status=0
+timeout "$LIMIT" wine "$HOST" --gtest_brief=1 "$@" || status=$?
+if [ "$status" = 124 ]; then
+    echo "host: the validation host did not finish within $LIMIT s under Wine"
+elif [ "$status" != 0 ]; then
+    echo "host: the validation host failed under Wine (status $status)"
+fi
+exit "$status"

@@ -1,0 +1,81 @@
+# Sourced by the Windows test scripts, after they set ROOT:
+#
+#   wine_prefix NAME [fresh]   Wine in build-windows/NAME, never ~/.wine
+#   wine_boot                  makes the prefix, retried when Wine fails
+#   start_display              a virtual display of our own for windows
+#
+# Every Wine run goes through "timeout"; on exit this prefix's Wine server
+# and the display are stopped by their own process ids, and the scratch
+# folder ($SCRATCH) is removed.
+
+WINE_LIMIT=${WINE_TIMEOUT:-120}
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their installers ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+SCRATCH=$(mktemp -d)
+XVFB_PID=""
+
+wine_cleanup()
+{
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+    fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -9 "$XVFB_PID" 2>/dev/null || true
+    fi
+    rm -rf "$SCRATCH"
+}
+trap wine_cleanup EXIT
+trap 'exit 130' INT TERM
+
+command -v wine >/dev/null 2>&1 || { echo "$(basename "$0"): wine is missing (tools/windows.sh installs it)" >&2; exit 1; }
+
+wine_prefix()
+{
+    export WINEPREFIX="$ROOT/build-windows/$1"
+    if [ "${2:-}" = fresh ]; then
+        rm -rf "$WINEPREFIX"
+    fi
+    # Wine refuses a prefix folder that it does not own; it makes its own.
+    mkdir -p "$(dirname "$WINEPREFIX")"
+}
+
+# A fresh prefix is set up by wineboot; now and then Wine's first start
+# fails on a loaded machine, so it is tried up to three times.
+wine_boot()
+{
+    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    for attempt in 1 2 3; do
+        if timeout "$WINE_LIMIT" wine wineboot --init >/dev/null 2>&1 \
+           && timeout "$WINE_LIMIT" wineserver -w \
+           && [ -f "$WINEPREFIX/system.reg" ]; then
+            return 0
+        fi
+        wineserver -k >/dev/null 2>&1 || true
+        rm -rf "$WINEPREFIX"
+        echo "$(basename "$0"): Wine could not set up its prefix (attempt $attempt of 3)" >&2
+    done
+    echo "$(basename "$0"): Wine could not set up $WINEPREFIX" >&2
+    exit 1
+}
+
+start_display()
+{
+    command -v Xvfb >/dev/null 2>&1 || { echo "$(basename "$0"): Xvfb is missing (tools/install-deps.sh)" >&2; exit 1; }
+    # A display number of our own, chosen by the server itself.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$SCRATCH/display" 2>"$SCRATCH/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 1 50); do
+        [ -s "$SCRATCH/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$SCRATCH/display" ] || { echo "$(basename "$0"): Xvfb did not start" >&2; exit 1; }
+    DISPLAY=":$(head -n 1 "$SCRATCH/display")"
+    export DISPLAY
+}
