@@ -13,3 +13,6 @@ cmake --build build -j"$(nproc)"
 
 # Sanitizer and fuzzing stages.
 ./tools/test-hardening.sh
+
+# The Windows release, cross-built, packaged and tested under Wine.
+./tools/test-windows.sh

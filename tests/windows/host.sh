@@ -1,8 +1,9 @@
 #!/bin/sh
 # The validation host, cross-built for Windows, loads the Windows VST3 and
-# LV2 under Wine, as a Windows music host would, and runs its checks:
-# identity, parameters, state round trips, processing, bypass, and the
-# stream through the VST3 against the Windows render tool's.
+# LV2 under Wine, as a Windows music host would, and runs the checks it runs
+# on Linux: identity, parameters, state round trips, processing, bypass, the
+# editor opened while processing, and the stream through the VST3 against
+# the Windows render tool's.
 #
 #   tests/windows/host.sh [VALIDATION_HOST] [-- GTEST_ARGS...]
 #
@@ -25,8 +26,6 @@ wine_prefix wine-test-prefix
 wine_boot
 start_display
 
-# The editor and the concurrency checks open windows and race threads on the
-# Linux build; here the host checks what the Windows build must agree on.
 LIMIT=${HOST_TIMEOUT:-600}
 status=0
 timeout "$LIMIT" wine "$HOST" --gtest_brief=1 "$@" || status=$?
