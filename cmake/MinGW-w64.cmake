@@ -30,10 +30,12 @@ set (JUCE_DIR "/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5" CACHE PATH "JUCE's CM
 # Build-time programs built for Windows (the LV2 helper) run under Wine,
 # in a prefix of the build tree's own so that the developer's is never
 # touched. Wine refuses a prefix folder it does not own, so it is made here.
+# Its home is in the build tree as well (Wine links the prefix's Documents
+# and the like to the home's), and it has no Mono, Gecko or menu builder.
 set (SORVADINE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
-file (MAKE_DIRECTORY "${SORVADINE_WINEPREFIX}")
+file (MAKE_DIRECTORY "${SORVADINE_WINEPREFIX}" "${CMAKE_BINARY_DIR}/wine-home")
 set (CMAKE_CROSSCOMPILING_EMULATOR
-     "${CMAKE_COMMAND};-E;env;WINEPREFIX=${SORVADINE_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;wine")
+     "${CMAKE_COMMAND};-E;env;WINEPREFIX=${SORVADINE_WINEPREFIX};HOME=${CMAKE_BINARY_DIR}/wine-home;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=;wine")
 
 # Headers and libraries come from the MinGW sysroot and the dependency
 # prefix only, never from the build machine's /usr.

@@ -20,6 +20,11 @@ else
 fi
 [ -n "$SETUP" ] && [ -f "$SETUP" ] || fail "no installer (run tools/windows.sh first)"
 
+# The user's own menus, where Wine's menu builder would copy the installer's
+# Start-menu entry.
+USER_MENU="$HOME/.local/share/applications/wine/Programs/Sorvadine"
+[ -e "$USER_MENU" ] && hadUserMenu=1 || hadUserMenu=0
+
 . "$ROOT/tests/windows/wine.sh"
 # A fresh prefix each time: a leftover from an earlier run would hide an
 # installer that installs nothing.
@@ -52,6 +57,11 @@ echo "$FILES" | while IFS= read -r f; do
     fi
 done || missing=1
 [ "$missing" = 0 ] || fail "the silent install left files out"
+
+if [ "$hadUserMenu" = 0 ] && [ -e "$USER_MENU" ]; then
+    fail "the install put a menu entry into the user's home ($USER_MENU)"
+fi
+[ ! -e "$HOME/.local/share/applications/wine" ] || fail "Wine's menu builder ran during the install"
 
 STAGED="$(dirname "$SETUP")/../stage/sorvadine-render.exe"
 if [ -f "$STAGED" ]; then

@@ -1,6 +1,7 @@
 # Sourced by the Windows test scripts, after they set ROOT:
 #
-#   wine_prefix NAME [fresh]   Wine in build-windows/NAME, never ~/.wine
+#   wine_prefix NAME [fresh]   Wine in build-windows/NAME, never ~/.wine, and
+#                              with build-windows/wine-home as its home
 #   wine_boot                  makes the prefix, retried when Wine fails
 #   start_display              a virtual display of our own for windows
 #
@@ -10,8 +11,10 @@
 
 WINE_LIMIT=${WINE_TIMEOUT:-120}
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and their installers ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs them, and their installers ask. No
+# menu builder: it would copy the installer's Start-menu entries into the
+# desktop's menus in the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
 SCRATCH=$(mktemp -d)
 XVFB_PID=""
@@ -39,6 +42,10 @@ command -v wine >/dev/null 2>&1 || { echo "$(basename "$0"): wine is missing (to
 wine_prefix()
 {
     export WINEPREFIX="$ROOT/build-windows/$1"
+    # Wine links the prefix's Documents, Desktop and the like to folders in
+    # the home folder: a home of its own keeps those in the build tree too.
+    export HOME="$ROOT/build-windows/wine-home"
+    mkdir -p "$HOME"
     if [ "${2:-}" = fresh ]; then
         rm -rf "$WINEPREFIX"
     fi
