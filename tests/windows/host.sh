@@ -27,8 +27,18 @@ wine_boot
 start_display
 
 LIMIT=${HOST_TIMEOUT:-600}
-status=0
-timeout "$LIMIT" wine "$HOST" --gtest_brief=1 "$@" || status=$?
+# A run in which the host never got to its first test is Wine failing to
+# start it, not a failed check: that is tried again, up to three times.
+for attempt in 1 2 3; do
+    status=0
+    timeout "$LIMIT" wine "$HOST" --gtest_brief=1 "$@" >"$SCRATCH/host.log" 2>&1 || status=$?
+    cat "$SCRATCH/host.log"
+    grep -q '^\[==========\]' "$SCRATCH/host.log" && break
+    [ "$status" = 124 ] && break
+    echo "host: Wine did not start the validation host (status $status, attempt $attempt of 3)"
+    wineserver -k >/dev/null 2>&1 || true
+done
+
 if [ "$status" = 124 ]; then
     echo "host: the validation host did not finish within $LIMIT s under Wine"
 elif [ "$status" != 0 ]; then
