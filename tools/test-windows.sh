@@ -24,6 +24,7 @@ stage() {
     fi
 }
 
+stage "only Windows' own DLLs" tests/windows/system-dlls.sh
 stage "render tool against Linux" tests/windows/render-matches-linux.sh build/sorvadine-render
 stage "validation host" tests/windows/host.sh
 stage "installer" tests/windows/installer.sh
