@@ -37,9 +37,11 @@ for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (tools/install-deps.sh)" >&2; exit 2; }
 done
 
+. "$root/tools/processes.sh"
+
 work="$(mktemp -d)"
 wineprefix=""
-xvfb_pid=""
+DISPLAY_PID=""
 app_pid=""
 
 stop()
@@ -47,34 +49,14 @@ stop()
     if [ -n "$wineprefix" ]; then
         WINEPREFIX="$wineprefix" wineserver -k >/dev/null 2>&1 || true
     fi
-    # Each process by its own id: first the app, then its display.
-    for pid in $app_pid $xvfb_pid; do
-        if kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            for _ in 1 2 3 4 5 6 7 8 9 10; do
-                kill -0 "$pid" 2>/dev/null || break
-                sleep 0.2
-            done
-            kill -9 "$pid" 2>/dev/null || true
-        fi
-    done
+    # First the app, then its display.
+    stop_process "$app_pid" "$DISPLAY_PID"
     rm -rf "$work"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-# A display number of our own, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-
-for _ in $(seq 1 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "screenshot: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+start_display "$work"
 
 # A private home keeps the Standalone's saved settings out of the user's.
 if [ "$windows" = 1 ]; then

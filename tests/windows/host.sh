@@ -24,7 +24,7 @@ fi
 . "$ROOT/tests/windows/wine.sh"
 wine_prefix wine-test-prefix
 wine_boot
-start_display
+start_display "$SCRATCH"
 
 LIMIT=${HOST_TIMEOUT:-600}
 # A run in which the host never got to its first test is Wine failing to

@@ -3,7 +3,7 @@
 #   wine_prefix NAME [fresh]   Wine in build-windows/NAME, never ~/.wine, and
 #                              with build-windows/wine-home as its home
 #   wine_boot                  makes the prefix, retried when Wine fails
-#   start_display              a virtual display of our own for windows
+#   start_display "$SCRATCH"   a virtual display of our own (tools/processes.sh)
 #
 # Every Wine run goes through "timeout"; on exit this prefix's Wine server
 # and the display are stopped by their own process ids, and the scratch
@@ -16,22 +16,17 @@ export WINEDEBUG=-all
 # desktop's menus in the user's home.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
+. "$ROOT/tools/processes.sh"
+
 SCRATCH=$(mktemp -d)
-XVFB_PID=""
+DISPLAY_PID=""
 
 wine_cleanup()
 {
     if [ -n "${WINEPREFIX:-}" ]; then
         wineserver -k >/dev/null 2>&1 || true
     fi
-    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        for _ in 1 2 3 4 5 6 7 8 9 10; do
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.2
-        done
-        kill -9 "$XVFB_PID" 2>/dev/null || true
-    fi
+    stop_process "$DISPLAY_PID"
     rm -rf "$SCRATCH"
 }
 trap wine_cleanup EXIT
@@ -70,19 +65,4 @@ wine_boot()
     done
     echo "$(basename "$0"): Wine could not set up $WINEPREFIX" >&2
     exit 1
-}
-
-start_display()
-{
-    command -v Xvfb >/dev/null 2>&1 || { echo "$(basename "$0"): Xvfb is missing (tools/install-deps.sh)" >&2; exit 1; }
-    # A display number of our own, chosen by the server itself.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$SCRATCH/display" 2>"$SCRATCH/xvfb.log" &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do
-        [ -s "$SCRATCH/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$SCRATCH/display" ] || { echo "$(basename "$0"): Xvfb did not start" >&2; exit 1; }
-    DISPLAY=":$(head -n 1 "$SCRATCH/display")"
-    export DISPLAY
 }
