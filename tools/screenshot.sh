@@ -63,8 +63,8 @@ if [ "$windows" = 1 ]; then
     command -v wine >/dev/null || { echo "screenshot: wine is missing (tools/windows.sh)" >&2; exit 2; }
     wineprefix="${SORVADINE_WINEPREFIX:-$work/wineprefix}"
     mkdir -p "$(dirname "$wineprefix")"
-    HOME="$work" WINEPREFIX="$wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" \
-        wine "$app" >"$work/app.log" 2>&1 &
+    . "$root/tools/wine-env.sh"
+    HOME="$work" WINEPREFIX="$wineprefix" wine "$app" >"$work/app.log" 2>&1 &
 else
     HOME="$work" XDG_CONFIG_HOME="$work/config" "$app" >"$work/app.log" 2>&1 &
 fi

@@ -10,12 +10,8 @@
 # folder ($SCRATCH) is removed.
 
 WINE_LIMIT=${WINE_TIMEOUT:-120}
-export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and their installers ask. No
-# menu builder: it would copy the installer's Start-menu entries into the
-# desktop's menus in the user's home.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
+. "$ROOT/tools/wine-env.sh"
 . "$ROOT/tools/processes.sh"
 
 SCRATCH=$(mktemp -d)
@@ -41,11 +37,11 @@ wine_prefix()
     # the home folder: a home of its own keeps those in the build tree too.
     export HOME="$ROOT/build-windows/wine-home"
     mkdir -p "$HOME"
+    # The prefix folder itself is left to Wine, which refuses one that it
+    # does not own.
     if [ "${2:-}" = fresh ]; then
         rm -rf "$WINEPREFIX"
     fi
-    # Wine refuses a prefix folder that it does not own; it makes its own.
-    mkdir -p "$(dirname "$WINEPREFIX")"
 }
 
 # A fresh prefix is set up by wineboot; now and then Wine's first start
