@@ -1,6 +1,6 @@
-#include "tools/render/EventLineWriter.h"
-#include "tools/render/MidiFileWriter.h"
-#include "tools/render/RenderSummary.h"
+#include "render/EventLineWriter.h"
+#include "render/MidiFileWriter.h"
+#include "render/RenderSummary.h"
 
 #include <benchmark/benchmark.h>
 

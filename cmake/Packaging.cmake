@@ -36,7 +36,7 @@ set (SORVADINE_ARTEFACTS "${CMAKE_CURRENT_BINARY_DIR}/Sorvadine_artefacts/$<CONF
 install (CODE "set (SORVADINE_BUNDLES \"${SORVADINE_ARTEFACTS}\")
                set (SORVADINE_VST3_FOLDER \"${SORVADINE_VST3_INSTALL_DIR}\")
                set (SORVADINE_LV2_FOLDER \"${SORVADINE_LV2_INSTALL_DIR}\")")
-install (SCRIPT "${PROJECT_SOURCE_DIR}/cmake/InstallBundles.cmake")
+install (SCRIPT "${PROJECT_SOURCE_DIR}/cmake/scripts/InstallBundles.cmake")
 
 install (PROGRAMS "$<TARGET_FILE:Sorvadine_Standalone>"
          DESTINATION "${CMAKE_INSTALL_BINDIR}"

@@ -31,7 +31,7 @@ juce_add_plugin (Sorvadine
 # LV2 hosts sort plug-ins by class; the framework writes only lv2:Plugin.
 add_custom_command (TARGET Sorvadine_LV2 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:Sorvadine_LV2>/manifest.ttl"
-            -P "${PROJECT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake"
+            -P "${PROJECT_SOURCE_DIR}/cmake/scripts/Lv2PluginClass.cmake"
     VERBATIM)
 
 target_sources (Sorvadine PRIVATE

@@ -1,4 +1,4 @@
-# Windows builds (cross-built with cmake/MinGW-w64.cmake): Debian's JUCE
+# Windows builds (cross-built with cmake/toolchains/MinGW-w64.cmake): Debian's JUCE
 # reads PNG and JPEG images through the system libpng and libjpeg instead of
 # its own copies, so the MinGW builds of both must be linked in. Static
 # archives only, so that the plug-in needs nothing beside Windows' own DLLs.

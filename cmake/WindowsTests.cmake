@@ -1,4 +1,4 @@
-# Windows builds (cross-built with cmake/MinGW-w64.cmake): of the tests, only
+# Windows builds (cross-built with cmake/toolchains/MinGW-w64.cmake): of the tests, only
 # the validation host is built, to load the Windows bundles under Wine
 # (tests/windows/host.sh). Debian has no MinGW GoogleTest, so it is built
 # here from the sources that Debian's googletest package installs.

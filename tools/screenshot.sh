@@ -37,7 +37,7 @@ for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (tools/install-deps.sh)" >&2; exit 2; }
 done
 
-. "$root/tools/processes.sh"
+. "$root/tools/lib/processes.sh"
 
 work="$(mktemp -d)"
 wineprefix=""
@@ -63,7 +63,7 @@ if [ "$windows" = 1 ]; then
     command -v wine >/dev/null || { echo "screenshot: wine is missing (tools/windows.sh)" >&2; exit 2; }
     wineprefix="${SORVADINE_WINEPREFIX:-$work/wineprefix}"
     mkdir -p "$(dirname "$wineprefix")"
-    . "$root/tools/wine-env.sh"
+    . "$root/tools/lib/wine-env.sh"
     HOME="$work" WINEPREFIX="$wineprefix" wine "$app" >"$work/app.log" 2>&1 &
 else
     HOME="$work" XDG_CONFIG_HOME="$work/config" "$app" >"$work/app.log" 2>&1 &

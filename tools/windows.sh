@@ -156,7 +156,7 @@ fetch_source() {
 cmake_dep() {
     name=$1; src=$2; shift 2
     cmake -S "$src" -B "$DEPS/build-$name" -G "Unix Makefiles" \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW-w64.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/MinGW-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" \
         -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
@@ -222,7 +222,7 @@ mkdir -p "$WINEPREFIX"
 
 step_start "cross-build"
 cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW-w64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/MinGW-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DSORVADINE_WINDOWS_DEPS="$PREFIX" \
     -DSORVADINE_BUILD_TESTS="$TESTS" -DSORVADINE_BUILD_BENCH=OFF \

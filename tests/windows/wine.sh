@@ -3,7 +3,7 @@
 #   wine_prefix NAME [fresh]   Wine in build-windows/NAME, never ~/.wine, and
 #                              with build-windows/wine-home as its home
 #   wine_boot                  makes the prefix, retried when Wine fails
-#   start_display "$SCRATCH"   a virtual display of our own (tools/processes.sh)
+#   start_display "$SCRATCH"   a virtual display of our own (tools/lib/processes.sh)
 #
 # Every Wine run goes through "timeout"; on exit this prefix's Wine server
 # and the display are stopped by their own process ids, and the scratch
@@ -11,8 +11,8 @@
 
 WINE_LIMIT=${WINE_TIMEOUT:-120}
 
-. "$ROOT/tools/wine-env.sh"
-. "$ROOT/tools/processes.sh"
+. "$ROOT/tools/lib/wine-env.sh"
+. "$ROOT/tools/lib/processes.sh"
 
 SCRATCH=$(mktemp -d)
 DISPLAY_PID=""

@@ -1,4 +1,4 @@
-#include "tools/render/EventLineWriter.h"
+#include "render/EventLineWriter.h"
 
 #include <charconv>
 #include <string>

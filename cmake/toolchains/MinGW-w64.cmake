@@ -1,6 +1,6 @@
 # Cross-builds the Windows (x86_64) release on Debian 12 with MinGW-w64.
 #
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64.cmake \
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/MinGW-w64.cmake \
 #         -DSORVADINE_WINDOWS_DEPS=<prefix of the MinGW libpng and libjpeg>
 #
 # tools/windows.sh does all of this, dependencies included.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PluginProcessor.h"
-#include "tools/render/RenderOptions.h"
+#include "render/RenderOptions.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/render/MidiFileWriter.h"
+#include "render/MidiFileWriter.h"
 
 #include <cmath>
 #include <string>

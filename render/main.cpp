@@ -1,9 +1,9 @@
 // sorvadine-render: runs the plug-in's processor offline so that anyone can
 // hear and check what it generates without a host.
 
-#include "tools/render/EventLineWriter.h"
-#include "tools/render/MidiFileWriter.h"
-#include "tools/render/RenderSummary.h"
+#include "render/EventLineWriter.h"
+#include "render/MidiFileWriter.h"
+#include "render/RenderSummary.h"
 
 #include <filesystem>
 #include <fstream>

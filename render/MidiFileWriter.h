@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/Renderer.h"
+#include "render/Renderer.h"
 
 #include <ostream>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/render/RenderSummary.h"
+#include "render/RenderSummary.h"
 
 #include <set>
 
