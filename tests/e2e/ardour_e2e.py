@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """End to end in Ardour.
 
-Runs the built LV2 or VST3 bundle in Ardour's headless Lua session tool on a
-private JACK server (dummy backend), with Ardour's configuration, caches and
-home in a scratch folder, and records the MIDI track's output with
-jack_midi_dump. It checks that:
+Runs the built LV2 or VST3 bundle in Ardour's headless Lua session tool (the
+newest ardourN-lua on PATH) on a private JACK server (dummy backend), with
+Ardour's configuration, caches and home in a scratch folder, and records the
+MIDI track's output with jack_midi_dump. The Lua it runs is in ardour/*.lua
+beside this script. It checks that:
 
   - Ardour lists the plug-in with one MIDI input, one MIDI output and no audio
     (for the VST3, after Ardour's own scanner has indexed the bundle: the
     session tool only reads the scan cache), the LV2 among the MIDI plug-ins;
   - a MIDI track with Sorvadine, set to a density, a note length, a range and
     some pitch classes, gives event for event the stream that sorvadine-render
-    gives for the same settings, over several rolls and stops; a stop sends
-    the note-offs of every sounding note at once, leaving no key on;
+    gives for the same settings, over several rolls and stops, six of them
+    quick (1 s rolling, 0.6 s stopped), with only a few JACK cycles lost;
+    a stop sends the note-offs of every sounding note at once, before
+    Ardour's own all-notes-off, leaving no key on;
   - the session saved, closed and opened again gives the same stream again;
   - bypassing the plug-in while the transport rolls releases every sounding
     note at once and sends nothing more while bypassed.
@@ -23,16 +26,18 @@ and put into the session file as the plug-in's saved state.
 
 VST3 preset files (.vstpreset) are also loaded: one with the saved state
 and one with a state that Sorvadine refuses, so that its restore changes
-nothing. Ardour 7.3 is known to hang there (see the README); each load runs
-in its own session run, stopped 5 s into the load, and its outcome is only
-reported.
+nothing. Each load runs in its own session run, stopped 5 s into the load,
+and its outcome must be the one PRESET_OUTCOMES records for that Ardour
+version, as the README says (Ardour 7.3 hangs there).
 
-JACK's dummy server now and then falls over on a busy machine: a server that
-does not come up is started again, and a run during which it halted, or
-logged faults of its own while the checks failed, is repeated on a new one,
-a bounded number of times. Every process the test starts is stopped again by
+Only failures of the JACK server itself are tried again, on a new server, a
+bounded number of times: a server that does not come up, or that goes away
+before Ardour has joined it. JACK dropping Ardour (it zombifies a client
+whose cycle overran, as a slow or stuck plug-in causes) fails the run, as
+does a server going away under Ardour. Every earlier attempt's failure is
+printed with the result. Every process the test starts is stopped again by
 its process id, within a bounded time, whatever happens; the scratch folder
-is removed.
+is removed when the run passes and kept, with its logs, when it fails.
 
 Usage: ardour_e2e.py lv2|vst3 BUNDLE RENDER_TOOL [LV2_URI]
 """
@@ -53,11 +58,16 @@ from processes import Processes
 SAMPLE_RATE = 48000
 PERIOD = 512
 
-# The Lua session tool and Ardour's VST3 scanner, as Debian installs them.
-ARDOUR_LUA = "ardour7-lua"
-ARDOUR_LIBRARIES = "/usr/lib/ardour7"
-VST3_SCANNER = os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner")
 LV2_CORE_BUNDLE = "/usr/lib/lv2/core.lv2"
+
+# What loading each .vstpreset (see load_preset_files) does in each major
+# version of Ardour, as the README's Ardour section says: "hangs" (the load
+# has not returned 5 s in) or what the load returned ("true", "false"). A
+# version not listed fails the run with what it did, so that the README and
+# this table are brought up to date together.
+PRESET_OUTCOMES = {
+    7: {"Saved": "hangs", "Refused": "hangs"},
+}
 
 SETTINGS = {"notesPerSecond": 25, "noteLength": 0.25,
             "noteRangeLowerLimit": 48, "noteRangeUpperLimit": 72,
@@ -66,11 +76,53 @@ SETTINGS = {"notesPerSecond": 25, "noteLength": 0.25,
             "C_Bool": 1, "E_Bool": 1, "G_Bool": 1, "A#_Bool": 1}
 
 JACK_ATTEMPTS = 3
+
+# Whole JACK cycles by which a roll's events may stand off sorvadine-render's
+# spacing, counted over the roll. Each is a cycle that Ardour or
+# jack_midi_dump missed: an xrun of the synchronous server, which an idle
+# machine has none of. A few are allowed for a machine shared with builds;
+# a plug-in that overruns its cycles again and again shows up as many more.
+MAX_SHIFT_CYCLES = 4
+
+# Quick stops: rolls this long, each followed by a stop this long, so many times.
+QUICK_ROLL, QUICK_STOP, QUICK_STOPS = 1.0, 0.6, 6
 OVERALL_SECONDS = 270
 
 
 class Failure(Exception):
     pass
+
+
+class Ardour:
+    """The newest Ardour whose Lua session tool (ardourN-lua) is on PATH, as
+    Debian installs it: its libraries and VST3 scanner in /usr/lib/ardourN,
+    its configuration and caches in folders named ardourN."""
+
+    def __init__(self):
+        found = []
+        for folder in os.environ.get("PATH", "").split(os.pathsep):
+            try:
+                names = os.listdir(folder or ".")
+            except OSError:
+                continue
+            for name in names:
+                match = re.fullmatch(r"ardour(\d+)-lua", name)
+                path = os.path.join(folder, name)
+                if match and os.access(path, os.X_OK):
+                    found.append((int(match.group(1)), path))
+        if not found:
+            raise Failure("no Ardour Lua session tool (ardourN-lua) on PATH")
+        self.major, self.lua = max(found)
+        self.folder_name = "ardour%d" % self.major
+        self.libraries = os.path.join("/usr/lib", self.folder_name)
+        self.vst3_scanner = os.path.join(self.libraries, "ardour-vst3-scanner")
+        try:
+            result = subprocess.run([self.lua, "--version"], stdin=subprocess.DEVNULL,
+                                    capture_output=True, text=True, timeout=30)
+            version = re.search(r"version (\d+(\.\d+)*)", result.stdout)
+        except subprocess.TimeoutExpired:
+            version = None
+        self.version = version.group(1) if version else str(self.major)
 
 
 class ServerHalted(Exception):
@@ -95,161 +147,16 @@ def jack_ports(env):
 
 
 # ---------------------------------------------------------------------------
-# Lua for the session tool. Every line the checks read starts with "@@".
+# Lua for the session tool, in ardour/*.lua beside this script: each run is
+# common.lua and one stage's script, after a prelude of the run's values.
+# Every line the checks read starts with "@@".
 
-LUA_COMMON = r"""
-if AudioEngine:set_backend ("JACK", "", "") == nil then
-  print ("@@ error no JACK backend"); os.exit (1)
-end
+LUA_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ardour")
 
-function say (...)
-  local parts = {}
-  for _, v in ipairs ({...}) do parts[#parts + 1] = tostring (v) end
-  print ("@@ " .. table.concat (parts, " "))
-  io.stdout:flush ()
-end
 
-function settle (condition)
-  for _ = 1, 200 do
-    if condition () then return true end
-    sleep (0.05)
-  end
-  say ("error", "the transport did not follow a request")
-  os.exit (1)
-end
-
-function open_session ()
-  if load_session (SESSION_FOLDER, "sorvadine") == nil then
-    say ("error", "cannot open the session"); os.exit (1)
-  end
-end
-
-function sorvadine_insert ()
-  local track = Session:route_by_name ("Sorvadine")
-  assert (track and not track:isnil (), "no track")
-  local proc = track:nth_plugin (0)
-  assert (not proc:isnil (), "no plug-in on the track")
-  return track, proc
-end
-
-function connect_monitor (track)
-  local port = track:output ():midi (0)
-  port:connect ("midi-monitor:input")
-  if not port:connected_to ("midi-monitor:input") then
-    say ("error", "cannot connect " .. port:name () .. " to the monitor"); os.exit (1)
-  end
-end
-
-function start_rolling ()
-  local from = Session:transport_sample ()
-  Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-  settle (function () return Session:transport_rolling () end)
-  return from
-end
-
-function stop_rolling ()
-  Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-  settle (function () return not Session:transport_rolling () end)
-  -- Let a few stopped cycles, and with them the released note-offs, through.
-  sleep (0.3)
-  return Session:transport_sample ()
-end
-
--- Rolls for a while and stops; reports the transport positions it rolled between.
-function roll (seconds, tag)
-  local from = start_rolling ()
-  sleep (seconds)
-  say (tag or "segment", from, stop_rolling ())
-end
-"""
-
-LUA_CREATE = r"""
-if create_session (SESSION_FOLDER, "sorvadine", SAMPLE_RATE) == nil then
-  say ("error", "cannot create the session"); os.exit (1)
-end
-
-for info in ARDOUR.LuaAPI.list_plugins ():iter () do
-  if info.unique_id == PLUGIN_ID then
-    say ("listed", ARDOUR.PluginType.name (info.type), info.n_inputs:n_audio (), info.n_inputs:n_midi (),
-         info.n_outputs:n_audio (), info.n_outputs:n_midi (), info.category)
-  end
-end
-
-local midi = ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1)
-local tracks = Session:new_midi_track (midi, midi, true, ARDOUR.PluginInfo (), nil, nil, 1, "Sorvadine",
-                                       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-local track = tracks:front ()
-local proc = ARDOUR.LuaAPI.new_plugin (Session, PLUGIN_ID, PLUGIN_TYPE, "")
-if proc:isnil () then say ("error", "Ardour cannot make the plug-in"); os.exit (1) end
-if track:add_processor_by_index (proc, 0, nil, true) ~= 0 then
-  say ("error", "Ardour cannot put the plug-in on the track"); os.exit (1)
-end
-
--- Ardour offers the LV2 parameters as property controls named after the
--- plug-in URI and the parameter ID.
-local automatable = proc:to_automatable ()
-for parameter in automatable:all_automatable_params ():iter () do
-  local control = automatable:automation_control (parameter, false)
-  local id = string.match (control:name (), "^property%-.*:([^:]+)$")
-  if id then
-    say ("control", id)
-    local value = SETTINGS[id:gsub ("_23", "#")]
-    if value ~= nil then
-      control:set_value (value, PBD.GroupControlDisposition.NoGroup)
-      say ("set", id, value)
-    end
-  end
-end
-
--- Ardour hands property changes to the plug-in in its next cycles; the
--- plug-in's own state, which the session keeps, has them only then.
-sleep (0.5)
-Session:save_state ("", false, false, false)
-say ("saved")
-close_session ()
-"""
-
-LUA_PLAY = r"""
-open_session ()
-local track, proc = sorvadine_insert ()
-connect_monitor (track)
-
-for _, seconds in ipairs (ROLLS) do
-  roll (seconds)
-  sleep (0.3)
-end
-
-if BYPASS then
-  -- Roll, bypass the plug-in as Ardour's bypass button does, keep rolling,
-  -- stop, and only then let it work again.
-  local insert = proc:to_insert ()
-  local from = start_rolling ()
-  sleep (1.5)
-  local bypassed_at = Session:transport_sample ()
-  insert:enable (false)
-  sleep (1.5)
-  local stopped_at = stop_rolling ()
-  say ("bypass", from, bypassed_at, stopped_at, insert:enabled () and 1 or 0)
-  insert:enable (true)
-  sleep (0.3)
-  roll (1.0, "resumed")
-end
-
-Session:save_state ("", false, false, false)
-say ("saved")
-close_session ()
-"""
-
-LUA_PRESET = r"""
-open_session ()
-local track, proc = sorvadine_insert ()
-local plugin = proc:to_insert ():plugin (0)
-local preset = plugin:preset_by_label (PRESET_NAME)
-if not preset then say ("error", "Ardour does not list the preset"); os.exit (1) end
-say ("loading")
-say ("loaded", plugin:load_preset (preset))
-close_session ()
-"""
+def lua_source(name):
+    with open(os.path.join(LUA_FOLDER, name + ".lua")) as f:
+        return f.read()
 
 
 class LuaCode(str):
@@ -282,14 +189,20 @@ def lua_prelude(values):
 # MIDI streams.
 
 def parse_dump(text):
-    """(frame, bytes) of every three-byte event jack_midi_dump printed, but
-    for the controller resets that Ardour sends itself when a session closes."""
-    events = []
+    """What jack_midi_dump printed: (frame, bytes) of every three-byte event
+    but the controller messages, which only Ardour sends (at a stop and when
+    a session closes), and the frames of Ardour's all-notes-off messages."""
+    events, all_notes_off = [], []
     for line in text.splitlines():
         match = re.match(r"\s*(\d+):\s+([0-9a-f]{2}) ([0-9a-f]{2}) ([0-9a-f]{2})\b", line)
-        if match and int(match.group(2), 16) & 0xF0 != 0xB0:
-            events.append((int(match.group(1)), match.group(2) + match.group(3) + match.group(4)))
-    return events
+        if not match:
+            continue
+        frame = int(match.group(1))
+        if int(match.group(2), 16) & 0xF0 != 0xB0:
+            events.append((frame, match.group(2) + match.group(3) + match.group(4)))
+        elif match.group(3) == "7b" and frame not in all_notes_off:
+            all_notes_off.append(frame)
+    return events, all_notes_off
 
 
 def render_stream(render, blocks, state_file=None):
@@ -438,7 +351,8 @@ def put_state_into_session(session_file, component_state, class_id):
 # ---------------------------------------------------------------------------
 
 class Run:
-    def __init__(self, kind, bundle, render, uri, work, processes):
+    def __init__(self, ardour, kind, bundle, render, uri, work, processes):
+        self.ardour = ardour
         self.kind, self.bundle, self.render, self.uri = kind, bundle, render, uri
         self.work, self.processes = work, processes
         self.server = "sorvadine-ardour-%d" % os.getpid()
@@ -461,7 +375,7 @@ class Run:
         if os.path.isdir(LV2_CORE_BUNDLE):
             os.symlink(LV2_CORE_BUNDLE, os.path.join(specs, os.path.basename(LV2_CORE_BUNDLE)))
         self.env["LV2_PATH"] = (bundle_folder + os.pathsep if kind == "lv2" else "") + specs
-        config = os.path.join(self.env["XDG_CONFIG_HOME"], "ardour7")
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], ardour.folder_name)
         os.makedirs(config, exist_ok=True)
         with open(os.path.join(config, "config"), "w") as f:
             f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Ardour>\n  <Config>\n'
@@ -472,6 +386,9 @@ class Run:
         self.jack_logs = []
         self.stage_number = 0
         self.class_id = None
+        self.all_notes_off = []     # frames of Ardour's all-notes-off in the last capture
+        # Why servers were started again within this run, for the final result.
+        self.restarts = []
 
     # -- JACK ---------------------------------------------------------------
 
@@ -489,30 +406,30 @@ class Run:
                     and self.jackd.poll() is None:
                 return
             self.processes.stop(self.jackd)
-            print("ardour: the JACK dummy server did not come up (attempt %d of %d)" % (attempt, JACK_ATTEMPTS))
+            self.restarts.append("the JACK dummy server did not come up (server %d of %d; log %s)"
+                                 % (attempt, JACK_ATTEMPTS, self.jack_log))
+            print("ardour: " + self.restarts[-1])
         raise Failure("the JACK dummy server never came up in %d attempts" % JACK_ATTEMPTS)
 
     def restart_jack(self):
         self.processes.stop(self.jackd)
         self.start_jack()
 
-    def server_faults(self):
-        """What the JACK servers logged of their own faults: requests from
-        their clients that they could not read, as when they stumble under load."""
-        faults = []
-        for log in self.jack_logs:
-            with open(log, errors="replace") as f:
-                faults += [line for line in f.read().splitlines()
-                           if re.search(r"Unknown request|CheckSize error|CheckRead error|Cannot connect to client", line)]
-        return faults
+    def server_log_tail(self, lines=3):
+        with open(self.jack_log, errors="replace") as f:
+            return " | ".join(f.read().strip().splitlines()[-lines:]) or "(no output)"
+
+    def ardour_connected(self):
+        """Whether a client other than the server's own and the monitor has ports."""
+        return any(port.split(":")[0] not in ("system", "midi-monitor") for port in jack_ports(self.env) if ":" in port)
 
     # -- Ardour -------------------------------------------------------------
 
     def scan_vst3(self):
-        env = dict(self.env, LD_LIBRARY_PATH=ARDOUR_LIBRARIES)
-        result = subprocess.run([VST3_SCANNER, "-f", self.bundle], env=env, stdin=subprocess.DEVNULL,
+        env = dict(self.env, LD_LIBRARY_PATH=self.ardour.libraries)
+        result = subprocess.run([self.ardour.vst3_scanner, "-f", self.bundle], env=env, stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=60)
-        cache = os.path.join(self.env["XDG_CACHE_HOME"], "ardour7", "vst")
+        cache = os.path.join(self.env["XDG_CACHE_HOME"], self.ardour.folder_name, "vst")
         entries = []
         for name in sorted(os.listdir(cache)) if os.path.isdir(cache) else []:
             with open(os.path.join(cache, name), errors="replace") as f:
@@ -529,12 +446,12 @@ class Run:
         more from then. A run that is expected to hang may take the JACK
         server down with it: then that is not taken for a halted server."""
         self.stage_number += 1
-        name = "stage%d" % self.stage_number
-        script = os.path.join(self.work, name + ".lua")
+        name = "stage%d (%s.lua)" % (self.stage_number, body)
+        script = os.path.join(self.work, "stage%d.lua" % self.stage_number)
         with open(script, "w") as f:
-            f.write(lua_prelude(values) + LUA_COMMON + body)
-        log_path = os.path.join(self.work, name + ".log")
-        dump_path = os.path.join(self.work, name + ".dump")
+            f.write(lua_prelude(values) + lua_source("common") + lua_source(body))
+        log_path = os.path.join(self.work, "stage%d.log" % self.stage_number)
+        dump_path = os.path.join(self.work, "stage%d.dump" % self.stage_number)
 
         dump = None
         if capture:
@@ -544,20 +461,28 @@ class Run:
             if not wait_for(lambda: "midi-monitor:input" in jack_ports(self.env) or dump.poll() is not None, 15) \
                     or dump.poll() is not None:
                 self.processes.stop(dump)
-                raise ServerHalted("jack_midi_dump did not start")
+                raise ServerHalted("jack_midi_dump could not join the JACK server before %s (server log %s: %s)"
+                                   % (name, self.jack_log, self.server_log_tail()))
 
-        ardour = self.processes.start("ardour", [ARDOUR_LUA, script], env=self.env, stdin=subprocess.DEVNULL,
+        ardour = self.processes.start("ardour", [self.ardour.lua, script], env=self.env, stdin=subprocess.DEVNULL,
                                       stdout=open(log_path, "w"), stderr=subprocess.STDOUT)
         def marked():
             with open(log_path, errors="replace") as f:
                 return ("@@ %s\n" % mark) in f.read()
 
         # A JACK server that halts leaves Ardour waiting: stop waiting then too.
+        # Whether Ardour had joined the server tells a server that fell over
+        # on its own from one that went down with its client.
         deadline = time.monotonic() + seconds
+        connected = False
+        next_look = 0
         while ardour.poll() is None and (server_may_go or self.jackd.poll() is None) and time.monotonic() < deadline:
             if mark and marked():
                 deadline = min(deadline, time.monotonic() + seconds_after_mark)
                 mark = None
+            if not connected and time.monotonic() >= next_look:
+                connected = self.ardour_connected()
+                next_look = time.monotonic() + 0.5
             time.sleep(0.1)
         finished = ardour.poll() is not None
         self.processes.stop(ardour)
@@ -569,15 +494,27 @@ class Run:
             log = f.read()
         lines = [line[3:].split() for line in log.splitlines() if line.startswith("@@ ")]
         events = []
+        self.all_notes_off = []
         if capture:
             with open(dump_path) as f:
-                events = parse_dump(f.read())
+                events, self.all_notes_off = parse_dump(f.read())
 
-        if not server_may_go and (self.jackd.poll() is not None
-                                  or re.search(r"JACK.*(halted|zombified|shut ?down)", log, re.I)):
-            with open(self.jack_log, errors="replace") as f:
-                last = (f.read().strip().splitlines() or ["(no output)"])[-1]
-            raise ServerHalted("the JACK server went away during %s (its last words: %s)" % (name, last))
+        # JACK drops (zombifies) a client whose cycle overran, as a slow or
+        # stuck plug-in makes it do, and Ardour then reports the engine
+        # halted; a server can also go down with such a client. Only a server
+        # that went away before Ardour had joined it is the server's own fault.
+        halted = re.search(r"JACK.*(halted|zombified|shut ?down)", log, re.I)
+        if not server_may_go and (self.jackd.poll() is not None or halted):
+            connected = connected or bool(halted) or any(line and line[0] != "error" for line in lines)
+            where = "Ardour's log %s: %s; server log %s: %s" % (
+                log_path, halted.group(0) if halted else "(no word of it)", self.jack_log, self.server_log_tail())
+            if self.jackd.poll() is not None and not connected:
+                raise ServerHalted("the JACK server went away during %s before Ardour had joined it (%s)" % (name, where))
+            if self.jackd.poll() is not None:
+                raise Failure("the JACK server went away under Ardour during %s, with the plug-in running (%s)"
+                              % (name, where))
+            raise Failure("JACK dropped Ardour during %s, as it drops a client whose cycle overran (a slow or stuck "
+                          "plug-in does that) (%s)" % (name, where))
         errors = [" ".join(line[1:]) for line in lines if line and line[0] == "error"]
         if errors:
             raise Failure("Ardour: " + "; ".join(errors))
@@ -631,6 +568,10 @@ def check_rolls(lines, captured, label, stream):
         roll_label = "%s, roll %d" % (label, number)
         roll_failures, shift = compare_roll(got, want, roll_label)
         failures += roll_failures
+        if shift > MAX_SHIFT_CYCLES:
+            failures.append("%s: the events are %d JACK cycles (%.0f ms) off sorvadine-render's spacing, more than "
+                            "the %d cycles a busy machine may lose"
+                            % (roll_label, shift, shift * PERIOD * 1000 / SAMPLE_RATE, MAX_SHIFT_CYCLES))
         left = sounding_after(got)
         if left:
             failures.append("%s: %d notes still sound after the stop: %s" % (roll_label, len(left), sorted(left)))
@@ -640,6 +581,30 @@ def check_rolls(lines, captured, label, stream):
               % (roll_label, lengths[number - 1] / SAMPLE_RATE, len(got), "differ from" if roll_failures else "equal to",
                  shift, sum(1 for s, d in want if s == lengths[number - 1])))
     return failures, lengths, rest
+
+
+def check_releases(captured, all_notes_off, stops, label):
+    """At each of Ardour's all-notes-off messages, which it sends after a
+    stop, every note the plug-in started must have had its note-off already:
+    a host that sends none would leave it sounding. Returns the failures."""
+    failures = []
+    if len(all_notes_off) < stops:
+        return ["%s: Ardour sent %d all-notes-off messages for %d stops; nothing to check the releases against"
+                % (label, len(all_notes_off), stops)]
+    held_at = 0
+    for frame in all_notes_off:
+        held = sounding_after([e for e in captured if e[0] <= frame])
+        if held:
+            held_at += 1
+            offs = [e[0] for e in captured if e[0] > frame and is_note_off(e[1]) and e[1][2:4] in held]
+            failures.append("%s: %d notes the plug-in started had no note-off yet at Ardour's all-notes-off, "
+                            "%.3f s into the capture: %s%s"
+                            % (label, len(held), frame / SAMPLE_RATE, sorted(held),
+                               "; the plug-in sent the first only %.3f s later" % ((offs[0] - frame) / SAMPLE_RATE)
+                               if offs else ""))
+    print("ardour: %s: %d of Ardour's %d all-notes-off messages came with notes the plug-in had not released"
+          % (label, held_at, len(all_notes_off)))
+    return failures
 
 
 def check_bypass(lines, rest, stream_after, label):
@@ -730,7 +695,7 @@ def run_format(run):
     session = os.path.join(run.work, "session")
     values = session_values(run, session)
 
-    lines, _, finished = run.lua(LUA_CREATE, values, 60, capture=False)
+    lines, _, finished = run.lua("create", values, 60, capture=False)
     if not finished:
         raise Failure("Ardour did not finish making the session within 60 s")
     failures += check_listing(lines, run.kind)
@@ -755,21 +720,26 @@ def run_format(run):
         return failures
 
     # Three rolls and stops; then, opened again, a roll, a bypass and a roll.
-    stream = render_stream(run.render, 12 * SAMPLE_RATE // PERIOD, state_file)
+    stream = render_stream(run.render, 20 * SAMPLE_RATE // PERIOD, state_file)
 
-    lines, captured, finished = run.lua(LUA_PLAY, dict(values, ROLLS=[2.0, 1.5, 1.0], BYPASS=False), 60)
+    # Two long rolls, then quick ones: 1 s rolling and 0.6 s stopped, six
+    # times in a row.
+    rolls = [2.0, 1.5] + [QUICK_ROLL] * QUICK_STOPS
+    lines, captured, finished = run.lua("play", dict(values, ROLLS=rolls, STOP=QUICK_STOP, BYPASS=False), 60)
     if not finished:
         raise Failure("Ardour did not finish rolling within 60 s")
     roll_failures, _, rest = check_rolls(lines, captured, "first session run", stream)
     failures += roll_failures
+    failures += check_releases(captured, run.all_notes_off, len(rolls), "first session run")
     if rest:
         failures.append("first session run: %d events after the last stop, first %s" % (len(rest), rest[0][1]))
 
-    lines, captured, finished = run.lua(LUA_PLAY, dict(values, ROLLS=[2.0], BYPASS=True), 60)
+    lines, captured, finished = run.lua("play", dict(values, ROLLS=[2.0], STOP=QUICK_STOP, BYPASS=True), 60)
     if not finished:
         raise Failure("Ardour did not finish the reopened session's rolls within 60 s")
     roll_failures, lengths, rest = check_rolls(lines, captured, "reopened session", stream)
     failures += roll_failures
+    failures += check_releases(captured, run.all_notes_off, 3, "reopened session")
 
     # The bypass roll goes on from where the plug-in's stream stood.
     stream_after = with_stops(stream, lengths + [10 ** 9])[-1]
@@ -797,17 +767,27 @@ def load_preset_files(run, values, state_file):
         # which does not always survive Ardour being stopped: each load gets
         # a server of its own. Loading a preset takes milliseconds.
         run.restart_jack()
-        lines, _, finished = run.lua(LUA_PRESET, dict(values, PRESET_NAME=name), 60, capture=False,
+        lines, _, finished = run.lua("preset", dict(values, PRESET_NAME=name), 60, capture=False,
                                      mark="loading", seconds_after_mark=5, server_may_go=True)
         if not [line for line in lines if line[0] == "loading"]:
             failures.append("the preset run did not get as far as loading the preset %s" % what)
             continue
         loaded = [line for line in lines if line[0] == "loaded"]
-        if finished or loaded:
-            print("ardour: loading a .vstpreset %s returned %s: the README's note on Ardour hanging there "
-                  "may be out of date" % (what, loaded[0][1] if loaded else "nothing"))
-        else:
-            print("ardour: loading a .vstpreset %s hung Ardour, as the README says: it had not returned 5 s into the load" % what)
+        outcome = "hangs" if not finished and not loaded else (loaded[0][1] if loaded else "nothing")
+        expected = PRESET_OUTCOMES.get(run.ardour.major, {}).get(name)
+        print("ardour: loading a .vstpreset %s in Ardour %s: %s"
+              % (what, run.ardour.version, "hung, not returned 5 s into the load" if outcome == "hangs"
+                 else "returned " + outcome))
+        if expected is None:
+            failures.append("loading a .vstpreset %s in Ardour %s %s; nothing is recorded for Ardour %d: put the "
+                            "outcome into PRESET_OUTCOMES and the README's Ardour section"
+                            % (what, run.ardour.version, "hangs" if outcome == "hangs" else "returns " + outcome,
+                               run.ardour.major))
+        elif outcome != expected:
+            failures.append("loading a .vstpreset %s in Ardour %s %s, where the README says it %s: the README's "
+                            "Ardour section and PRESET_OUTCOMES are out of date"
+                            % (what, run.ardour.version, "hangs" if outcome == "hangs" else "returns " + outcome,
+                               "hangs" if expected == "hangs" else "returns " + expected))
     return failures
 
 
@@ -836,39 +816,44 @@ def main():
 
     started = time.monotonic()
     failures = []
+    retried = []    # why each earlier attempt was given up, in order
+    ardour = None
     try:
+        ardour = Ardour()
+        print("ardour: using Ardour %s (%s)" % (ardour.version, ardour.lua))
         for attempt in range(1, JACK_ATTEMPTS + 1):
-            run = Run(kind, bundle, render, uri, os.path.join(work, "attempt%d" % attempt), processes)
-            run.start_jack()
+            run = Run(ardour, kind, bundle, render, uri, os.path.join(work, "attempt%d" % attempt), processes)
             try:
+                run.start_jack()
                 failures = run_format(run)
+                break
             except ServerHalted as halted:
-                failures, reason = None, str(halted)
+                # Only the server's own failures are tried again.
+                failures = ["the JACK dummy server failed in each of %d attempts" % JACK_ATTEMPTS]
+                retried.append("attempt %d: %s" % (attempt, halted))
+                print("ardour: %s; trying again on a new server" % retried[-1])
             except Failure as failure:
                 failures = [str(failure)]
+                break
             finally:
                 processes.stop_all()
-
-            # A run that failed while the server logged faults of its own is
-            # the server's doing: it is repeated on a new one, a few times.
-            if failures is not None:
-                faults = run.server_faults() if failures else []
-                if not faults:
-                    break
-                reason = "the JACK server faulted (%s)" % faults[0]
-                for failure in failures:
-                    print("ardour: attempt %d: %s" % (attempt, failure))
-            print("ardour: %s (attempt %d of %d)" % (reason, attempt, JACK_ATTEMPTS))
-            failures = ["the JACK dummy server kept failing under Ardour, %d attempts: %s" % (JACK_ATTEMPTS, reason)]
+                retried += ["attempt %d: %s" % (attempt, restart) for restart in run.restarts]
     except Failure as failure:
         failures = [str(failure)]
     finally:
         processes.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+        if failures:
+            print("ardour: logs kept in %s" % work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
 
+    for reason in retried:
+        print("ardour: earlier failure of the JACK server, %s" % reason)
     for failure in failures:
         print("FAIL:", failure)
-    print("ardour: %s run took %.0f s; %s" % (kind, time.monotonic() - started, "failed" if failures else "passed"))
+    print("ardour: %s run in Ardour %s took %.0f s, %d JACK server failures before; %s"
+          % (kind, ardour.version if ardour else "?", time.monotonic() - started, len(retried),
+             "failed" if failures else "passed"))
     return 1 if failures else 0
 
 
