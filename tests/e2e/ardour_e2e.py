@@ -84,6 +84,10 @@ JACK_ATTEMPTS = 3
 # a plug-in that overruns its cycles again and again shows up as many more.
 MAX_SHIFT_CYCLES = 4
 
+# The least transport time a roll must cover, as a share of the wall-clock
+# time it rolled (which includes waiting for the transport to start).
+MIN_ROLL_SPEED = 0.75
+
 # Quick stops: rolls this long, each followed by a stop this long, so many times.
 QUICK_ROLL, QUICK_STOP, QUICK_STOPS = 1.0, 0.6, 6
 OVERALL_SECONDS = 270
@@ -419,6 +423,14 @@ class Run:
         with open(self.jack_log, errors="replace") as f:
             return " | ".join(f.read().strip().splitlines()[-lines:]) or "(no output)"
 
+    def server_misreads(self):
+        """The first line in which the server logged a request it could not read."""
+        with open(self.jack_log, errors="replace") as f:
+            for line in f:
+                if re.match(r"(CheckSize error|CheckRead error|Unknown request)", line):
+                    return line.strip()
+        return None
+
     def ardour_connected(self):
         """Whether a client other than the server's own and the monitor has ports."""
         return any(port.split(":")[0] not in ("system", "midi-monitor") for port in jack_ports(self.env) if ":" in port)
@@ -513,6 +525,14 @@ class Run:
             if self.jackd.poll() is not None:
                 raise Failure("the JACK server went away under Ardour during %s, with the plug-in running (%s)"
                               % (name, where))
+            # Now and then the server misreads a request on a client's socket
+            # (libjack's requests from several threads of one client cross)
+            # and closes that client: the server's fault, not the plug-in's,
+            # which makes no requests of JACK.
+            misread = self.server_misreads()
+            if misread:
+                raise ServerHalted("the JACK server misread a request from Ardour during %s and closed its "
+                                   "connection (%s; the server logged: %s)" % (name, where, misread))
             raise Failure("JACK dropped Ardour during %s, as it drops a client whose cycle overran (a slow or stuck "
                           "plug-in does that) (%s)" % (name, where))
         errors = [" ".join(line[1:]) for line in lines if line and line[0] == "error"]
@@ -553,15 +573,23 @@ def check_listing(lines, kind):
     return failures
 
 
-def check_rolls(lines, captured, label, stream):
+def check_rolls(lines, captured, label, stream, requested):
     """Compares the rolls a stage reported against the render's stream;
-    returns (failures, the rolls' lengths, the rest of the capture)."""
+    requested are the rolls' lengths in seconds of wall-clock time.
+    Returns (failures, the rolls' lengths, the rest of the capture)."""
     segments = [(int(line[1]), int(line[2])) for line in lines if line[0] == "segment"]
     lengths = [end - start for start, end in segments]
     failures = []
-    for length in lengths:
+    if len(lengths) != len(requested):
+        failures.append("%s: Ardour reported %d rolls, not %d" % (label, len(lengths), len(requested)))
+    for number, (length, seconds) in enumerate(zip(lengths, requested), 1):
         if length % PERIOD != 0:
             failures.append("%s: Ardour rolled %d samples, not whole cycles" % (label, length))
+        # The synchronous server waits for a late client instead of dropping
+        # it: a plug-in that overruns its cycles slows the transport down.
+        if length < MIN_ROLL_SPEED * seconds * SAMPLE_RATE:
+            failures.append("%s, roll %d: the transport moved %.2f s in %.2f s of rolling: JACK's cycles ran slow, "
+                            "as they do when a client overruns them" % (label, number, length / SAMPLE_RATE, seconds))
     expected = with_stops(stream, lengths)
     parts, rest = split_captured(captured, [len(e) for e in expected])
     for number, (got, want) in enumerate(zip(parts, expected), 1):
@@ -728,7 +756,7 @@ def run_format(run):
     lines, captured, finished = run.lua("play", dict(values, ROLLS=rolls, STOP=QUICK_STOP, BYPASS=False), 60)
     if not finished:
         raise Failure("Ardour did not finish rolling within 60 s")
-    roll_failures, _, rest = check_rolls(lines, captured, "first session run", stream)
+    roll_failures, _, rest = check_rolls(lines, captured, "first session run", stream, rolls)
     failures += roll_failures
     failures += check_releases(captured, run.all_notes_off, len(rolls), "first session run")
     if rest:
@@ -737,7 +765,7 @@ def run_format(run):
     lines, captured, finished = run.lua("play", dict(values, ROLLS=[2.0], STOP=QUICK_STOP, BYPASS=True), 60)
     if not finished:
         raise Failure("Ardour did not finish the reopened session's rolls within 60 s")
-    roll_failures, lengths, rest = check_rolls(lines, captured, "reopened session", stream)
+    roll_failures, lengths, rest = check_rolls(lines, captured, "reopened session", stream, [2.0])
     failures += roll_failures
     failures += check_releases(captured, run.all_notes_off, 3, "reopened session")
 
