@@ -13,7 +13,9 @@ beside this script. It checks that:
   - a MIDI track with Sorvadine, set to a density, a note length, a range and
     some pitch classes, gives event for event the stream that sorvadine-render
     gives for the same settings, over several rolls and stops, six of them
-    quick (1 s rolling, 0.6 s stopped), with only a few JACK cycles lost;
+    quick (1 s rolling, 0.6 s stopped), with only a few JACK cycles lost
+    and the transport keeping pace with the clock (the synchronous server
+    waits for a plug-in that overruns its cycles, and so falls behind);
     a stop sends the note-offs of every sounding note at once, before
     Ardour's own all-notes-off, leaving no key on;
   - the session saved, closed and opened again gives the same stream again;
