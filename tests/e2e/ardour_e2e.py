@@ -39,7 +39,8 @@ whose cycle overran, as a slow or stuck plug-in causes) fails the run, as
 does a server going away under Ardour. Every earlier attempt's failure is
 printed with the result. Every process the test starts is stopped again by
 its process id, within a bounded time, whatever happens; the scratch folder
-is removed when the run passes and kept, with its logs, when it fails.
+is removed when the run passes at the first attempt and kept, with its
+logs, otherwise.
 
 Usage: ardour_e2e.py lv2|vst3 BUNDLE RENDER_TOOL [LV2_URI]
 """
@@ -872,7 +873,8 @@ def main():
         failures = [str(failure)]
     finally:
         processes.stop_all()
-        if failures:
+        # The logs the failures name stay, also those of a server that failed.
+        if failures or retried:
             print("ardour: logs kept in %s" % work)
         else:
             shutil.rmtree(work, ignore_errors=True)
