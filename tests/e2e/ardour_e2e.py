@@ -80,6 +80,13 @@ SETTINGS = {"notesPerSecond": 25, "noteLength": 0.25,
 
 JACK_ATTEMPTS = 3
 
+# What the session tool of some Ardour versions prints when it aborts on its
+# way out, once the script has said "@@ done" (Debian 13's ardour8-lua does
+# that after most scripts). Anything else after a script's end fails the run.
+ABORT_AT_EXIT = {
+    8: "FATAL: exception not rethrown",
+}
+
 # Whole JACK cycles by which a roll's events may stand off sorvadine-render's
 # spacing, counted over the roll. Each is a cycle that Ardour or
 # jack_midi_dump missed: an xrun of the synchronous server, which an idle
@@ -541,7 +548,14 @@ class Run:
         errors = [" ".join(line[1:]) for line in lines if line and line[0] == "error"]
         if errors:
             raise Failure("Ardour: " + "; ".join(errors))
-        if finished and ardour.returncode != 0 or "Error:" in log:
+        # Some Ardour versions abort while the session tool exits, after the
+        # script has run to its end: only that, only there, is let through.
+        after_done = log.split("@@ done\n", 1)[1].strip() if "@@ done\n" in log else None
+        aborted_at_exit = (finished and ardour.returncode != 0 and after_done == ABORT_AT_EXIT.get(self.ardour.major))
+        if aborted_at_exit:
+            print("ardour: the session tool of Ardour %s aborted as it exited, after %s had run to its end (%s)"
+                  % (self.ardour.version, name, after_done))
+        if finished and ardour.returncode != 0 and not aborted_at_exit or "Error:" in log:
             raise Failure("Ardour's Lua run %s failed:\n%s" % (name, log[-3000:]))
         return lines, events, finished
 

@@ -2,7 +2,13 @@
 -- writes the run's values (SESSION_FOLDER, SAMPLE_RATE, the plug-in's ID and
 -- so on) above this text; every line it reads back starts with "@@".
 
-if AudioEngine:set_backend ("JACK", "", "") == nil then
+-- Ardour 7 names its JACK backend "JACK", Ardour 8 "JACK/Pipewire"; a
+-- name it does not know leaves it on no backend at all, without an error.
+local jack = nil
+for backend in AudioEngine:available_backends ():iter () do
+  if string.match (backend.name, "^JACK") then jack = backend.name end
+end
+if jack == nil or AudioEngine:set_backend (jack, "", "") == nil or AudioEngine:current_backend_name () ~= jack then
   print ("@@ error no JACK backend"); os.exit (1)
 end
 

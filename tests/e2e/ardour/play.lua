@@ -29,3 +29,4 @@ end
 Session:save_state ("", false, false, false)
 say ("saved")
 close_session ()
+say ("done")
