@@ -30,7 +30,7 @@ VST3 preset files (.vstpreset) are also loaded: one with the saved state
 and one with a state that Sorvadine refuses, so that its restore changes
 nothing. Each load runs in its own session run, stopped 5 s into the load,
 and its outcome must be the one PRESET_OUTCOMES records for that Ardour
-version, as the README says (Ardour 7.3 hangs there).
+version, as the README says (Ardour 7.3 hangs there, 8.12 loads them).
 
 Only failures of the JACK server itself are tried again, on a new server, a
 bounded number of times: a server that does not come up, or that goes away
@@ -70,6 +70,7 @@ LV2_CORE_BUNDLE = "/usr/lib/lv2/core.lv2"
 # this table are brought up to date together.
 PRESET_OUTCOMES = {
     7: {"Saved": "hangs", "Refused": "hangs"},
+    8: {"Saved": "true", "Refused": "true"},
 }
 
 SETTINGS = {"notesPerSecond": 25, "noteLength": 0.25,
