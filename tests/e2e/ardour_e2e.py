@@ -83,7 +83,7 @@ JACK_ATTEMPTS = 3
 
 # What the session tool of some Ardour versions prints when it aborts on its
 # way out, once the script has said "@@ done" (Debian 13's ardour8-lua does
-# that after most scripts). Anything else after a script's end fails the run.
+# that now and then). Anything else after a script's end fails the run.
 ABORT_AT_EXIT = {
     8: "FATAL: exception not rethrown",
 }
@@ -91,8 +91,9 @@ ABORT_AT_EXIT = {
 # Whole JACK cycles by which a roll's events may stand off sorvadine-render's
 # spacing, counted over the roll. Each is a cycle that Ardour or
 # jack_midi_dump missed: an xrun of the synchronous server, which an idle
-# machine has none of. A few are allowed for a machine shared with builds;
-# a plug-in that overruns its cycles again and again shows up as many more.
+# machine has none of (and a machine busy with builds gave at most one).
+# A few are allowed for such a machine; beyond that the capture no longer
+# shows when the plug-in sent its events, so the timing check means nothing.
 MAX_SHIFT_CYCLES = 4
 
 # The least transport time a roll must cover, as a share of the wall-clock
