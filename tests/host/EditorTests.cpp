@@ -52,7 +52,7 @@ TEST_P (Editor, OpensAndClosesWhileProcessing)
     auto instance = PluginHost::get().load (GetParam(), 48000.0, 256);
     ASSERT_NE (instance, nullptr);
 
-    TransportPlayHead playHead;
+    TestPlayHead playHead;
     instance->setPlayHead (&playHead);
     setPlainValue (*instance, "notesPerSecond", 300.0f);
     setPlainValue (*instance, "E_Bool", 1.0f);
