@@ -1,5 +1,7 @@
 #include "render/Renderer.h"
 
+#include "engine/PlainValue.h"
+
 #include <cmath>
 
 /** A play head that reports only whether the transport plays, and where. */
@@ -63,12 +65,6 @@ juce::Range<float> Renderer::plainRange (const juce::RangedAudioParameter& param
     // end: the scaled parameters ignore their declared start, so the velocity
     // bounds declared as 1..127 really hold 0..127.
     return { parameter.convertFrom0to1 (0.0f), parameter.convertFrom0to1 (1.0f) };
-}
-
-void Renderer::setPlainValue (juce::RangedAudioParameter& parameter, float plainValue)
-{
-    // Through the parameter's own mapping, as a host that shows plain values does.
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
 }
 
 void Renderer::applySettingsFor (int block)

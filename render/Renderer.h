@@ -30,9 +30,6 @@ public:
     juce::int64 getNumSamplesRendered() const noexcept { return samplesRendered; }
     int getNumBlocksRendered() const noexcept { return blocksRendered; }
 
-    /** Sets a parameter from its plain value the way a host does. */
-    static void setPlainValue (juce::RangedAudioParameter& parameter, float plainValue);
-
     /** The lowest and highest plain values the parameter can take. */
     static juce::Range<float> plainRange (const juce::RangedAudioParameter& parameter);
 

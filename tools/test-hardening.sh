@@ -1,79 +1,179 @@
 #!/bin/sh
 # Second line of tests, after the main suite: the unit tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency tests
-# under ThreadSanitizer, then a bounded libFuzzer run on saved-state
-# restoring. Each stage has its own build folder, and each
-# compiles only what it runs (no plug-in bundles).
-set -eu
+# (the editor's, and the validation host's through the VST3 and LV2
+# wrappers) under ThreadSanitizer, then a bounded libFuzzer run on
+# saved-state restoring.
+#
+# Two build folders: build-clang (clang, ASan + UBSan, and libFuzzer's
+# coverage, so that the unit tests and the fuzzer share one compile of the
+# library) and build-tsan. Each compiles only what it runs.
+#
+# Every part runs even when an earlier one failed. A test program passes only
+# if it succeeds and ran exactly the tests expected of it: a filter or a
+# listing that matches nothing is a failure, not a pass.
+set -u
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+display="-screen 0 1280x1024x24"
+failures=0
+summary=""
+newline='
+'
 
-# --- ASan + UBSan ---------------------------------------------------------
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release \
-      -DSORVADINE_SANITIZE=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
+fail()
+{
+    echo "test-hardening: $*" >&2
+    failures=$((failures + 1))
+}
 
-# The unit-test programs: the tests labelled "unit", run once per program.
-# The validation host is not among them, as it loads the bundles, which this
-# build does not make.
-cmake --build build-asan -j"$jobs" --target sorvadine-unit-tests
+# part NAME COMMAND...: runs one part, counting its failures, and notes its time.
+part()
+{
+    name=$1
+    shift
+    echo "test-hardening: == $name"
+    before=$failures
+    start=$(date +%s)
+    "$@" || fail "$name FAILED"
+    outcome=passed
+    [ "$failures" -eq "$before" ] || outcome=FAILED
+    summary="$summary$(printf '  %-36s %s in %d s' "$name" "$outcome" "$(($(date +%s) - start))")$newline"
+}
 
-programs=$(cd build-asan && ctest -N -L unit --show-only=json-v1 \
-           | python3 -c 'import json, sys
-print ("\n".join (sorted ({ t["command"][0] for t in json.load (sys.stdin)["tests"] if "command" in t })))')
+# built clang|tsan: whether that build succeeded in this run; programs left
+# over from an earlier run must not stand in for a failed build.
+clang_built=no
+tsan_built=no
 
-if [ -z "$programs" ]; then
-    echo "test-hardening: no unit-test programs found" >&2
-    exit 1
-fi
+built()
+{
+    eval "ok=\$${1}_built"
+    [ "$ok" = yes ] && return 0
+    echo "test-hardening: not run: the $1 build failed" >&2
+    return 1
+}
 
+# run_gtest WHAT EXPECTED REPORT COMMAND...: runs a test program on a
+# virtual display, writing gtest's report to REPORT; fails unless it
+# succeeds and exactly EXPECTED tests ran to completion (a skipped test did
+# not run).
+run_gtest()
+{
+    what=$1
+    expected=$2
+    report=$3
+    shift 3
+    rm -f "$report"
+
+    echo "test-hardening: running $what"
+
+    if ! xvfb-run -a -s "$display" "$@" --gtest_brief=1 --gtest_output="json:$report" </dev/null; then
+        fail "$what FAILED"
+        return
+    fi
+
+    if ! ran=$(python3 -c 'import json, sys
+print (sum (1 for suite in json.load (open (sys.argv[1]))["testsuites"]
+              for case in suite["testsuite"] if case.get ("result") == "COMPLETED"))' "$report"); then
+        fail "$what: no readable test report ($report)"
+        return
+    fi
+
+    if [ "$ran" -ne "$expected" ]; then
+        fail "$what: $ran tests ran to completion, $expected expected (report: $report)"
+    fi
+}
+
+# --- ASan + UBSan (clang) and libFuzzer -------------------------------------
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
 
-passed=0
-failed=0
+clang_build()
+{
+    CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release \
+        -DSORVADINE_SANITIZE=ON -DSORVADINE_FUZZ=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null \
+        && cmake --build build-clang -j"$jobs" --target sorvadine-unit-tests sorvadine-fuzz-state \
+        && clang_built=yes
+}
 
-for program in $programs; do
-    echo "test-hardening: running $program"
+# The unit-test programs are those whose tests carry the label "unit"; each
+# runs once, whole, and must run as many tests as ctest lists for it. The
+# validation host is not among them: it loads the bundles, which this build
+# does not make.
+unit_tests()
+{
+    built clang || return 1
 
-    if xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --gtest_brief=1; then
-        passed=$((passed + 1))
-    else
-        echo "test-hardening: $program FAILED under sanitizers" >&2
-        failed=$((failed + 1))
+    if ! listing=$(cd build-clang && ctest -N -L unit --show-only=json-v1 | python3 -c 'import collections, json, sys
+counts = collections.Counter (t["command"][0] for t in json.load (sys.stdin)["tests"] if "command" in t)
+print ("\n".join ("%d %s" % (n, program) for program, n in sorted (counts.items())))'); then
+        fail "cannot list the unit tests in build-clang"
+        return
     fi
-done
 
-# --- ThreadSanitizer -----------------------------------------------------
-# The tests in which an audio thread processes while another thread sets
-# parameters and restores states and the message thread opens and paints
-# the editor.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release \
-      -DSORVADINE_TSAN=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target sorvadine-editor-tests
+    if [ -z "$listing" ]; then
+        fail "no unit-test programs found in build-clang"
+        return
+    fi
 
-echo "test-hardening: running the concurrency tests under ThreadSanitizer"
+    while read -r expected program; do
+        run_gtest "$program (ASan, UBSan)" "$expected" "$program.hardening.json" "$program"
+    done <<LISTING
+$listing
+LISTING
+}
 
-if TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/tools/tsan.supp" \
-   xvfb-run -a -s "-screen 0 1280x1024x24" \
-   build-tsan/tests/editor/sorvadine-editor-tests --gtest_brief=1 --gtest_filter='Concurrency.*'; then
-    passed=$((passed + 1))
-else
-    echo "test-hardening: concurrency tests FAILED under ThreadSanitizer" >&2
-    failed=$((failed + 1))
+fuzz()
+{
+    built clang || return 1
+    (cd build-clang && ctest --output-on-failure --no-tests=error -R '^fuzz[.]stateRestore$')
+}
+
+# --- ThreadSanitizer -------------------------------------------------------
+# The tests in which an audio thread processes while other threads set
+# parameters, restore states, and open and paint the editor: the editor's
+# through the library, and the validation host's through the bundles, so
+# that the VST3 and LV2 wrappers are checked as well.
+tsan_build()
+{
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release \
+        -DSORVADINE_TSAN=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null \
+        && cmake --build build-tsan -j"$jobs" --target sorvadine-editor-tests sorvadine-validate-host \
+        && tsan_built=yes
+}
+
+tsan_tests()
+{
+    built tsan || return 1
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/tools/tsan.supp"
+
+    run_gtest "the editor's concurrency test (TSan)" 1 build-tsan/tests/editor/concurrency.json \
+        build-tsan/tests/editor/sorvadine-editor-tests --gtest_filter='Concurrency.*'
+
+    # As in the main suite's host tests: an empty home, so that no copy in
+    # ~/.lv2 shadows the bundle under test, and the build's LV2 folder.
+    home="$(pwd)/build-tsan/tests/host/home"
+    mkdir -p "$home"
+    run_gtest "the validation host's concurrency tests, VST3 and LV2 (TSan)" 2 build-tsan/tests/host/concurrency.json \
+        env HOME="$home" LV2_PATH="$(pwd)/build-tsan/Sorvadine_artefacts/Release/LV2" \
+        build-tsan/tests/host/sorvadine-validate-host --gtest_filter='*/Concurrency.*'
+}
+
+part "clang build (ASan, UBSan, fuzzer)" clang_build
+part "unit tests under ASan and UBSan" unit_tests
+part "state fuzzer" fuzz
+part "ThreadSanitizer build" tsan_build
+part "concurrency tests under TSan" tsan_tests
+
+echo "test-hardening: summary"
+printf '%s' "$summary"
+
+if [ "$failures" -ne 0 ]; then
+    echo "test-hardening: $failures failure(s)" >&2
+    exit 1
 fi
 
-# --- libFuzzer ------------------------------------------------------------
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
-      -DSORVADINE_FUZZ=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target sorvadine-fuzz-state
-
-if (cd build-fuzz && ctest --output-on-failure -R '^fuzz[.]stateRestore$'); then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1))
-fi
-
-echo "hardening: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "test-hardening: all passed"

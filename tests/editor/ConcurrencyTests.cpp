@@ -1,52 +1,9 @@
 #include "tests/editor/EditorFixture.h"
-
-#include <atomic>
-#include <thread>
+#include "tests/support/Looping.h"
+#include "tests/support/TestPlayHead.h"
 
 namespace
 {
-    /** A transport that always plays. */
-    class PlayingHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
-
-    /** Runs a body over and over on a thread of its own until destroyed. */
-    class Looping
-    {
-    public:
-        template <typename Body>
-        explicit Looping (Body body)
-            : thread ([this, body]() mutable
-                      {
-                          while (! stopRequested)
-                          {
-                              body();
-                              ++rounds;
-                              std::this_thread::yield();
-                          } })
-        {
-        }
-
-        ~Looping()
-        {
-            stopRequested = true;
-            thread.join();
-        }
-
-        std::atomic<int> rounds { 0 };
-
-    private:
-        std::atomic<bool> stopRequested { false };
-        std::thread thread;
-    };
-
     juce::MemoryBlock stateWith (float seed, int pitchClass)
     {
         SorvadineAudioProcessor other;
@@ -69,7 +26,7 @@ TEST_F (Concurrency, ProcessingWhileAnotherThreadSetsAndRestoresAndTheEditorOpen
     // writes parameters and restores states (preset loading, automation
     // reads), and the message thread opens, paints and closes the window.
     // The checks here are loose; the thread sanitizer run is what reads it.
-    PlayingHead head;
+    TestPlayHead head;
     processor->setPlayHead (&head);
     processor->prepareToPlay (48000.0, 256);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
-#include "tests/support/PlainValue.h"
+#include "engine/PlainValue.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,26 @@ protected:
         editor->addToDesktop (0);
         return editor->isOnDesktop();
     }
+
+    /** Puts the window on the screen, or marks the test: skipped without a
+        display, but failed under CI (the variable CI set), where a missing
+        display is a fault of the set-up that must not pass unseen. Returns
+        whether the test can go on.
+    */
+    bool showOnScreenOrSkip()
+    {
+        if (showOnScreen())
+            return true;
+
+        if (juce::SystemStats::getEnvironmentVariable ("CI", {}).isNotEmpty())
+            ADD_FAILURE() << "needs a display, and CI (the variable CI is set) must provide one";
+        else
+            skipForWantOfADisplay();
+
+        return false;
+    }
+
+    static void skipForWantOfADisplay() { GTEST_SKIP() << "needs a display"; }
 
     juce::RangedAudioParameter& parameter (const juce::String& id)
     {

@@ -58,8 +58,8 @@ TEST_F (KeyboardTest, OpensShowingTheSwitchesThatAreOn)
 TEST_F (KeyboardTest, EachClickFlipsOneKeyAndWritesOnlyItsSwitch)
 {
     openEditor();
-    if (! showOnScreen())
-        GTEST_SKIP() << "needs a display";
+    if (! showOnScreenOrSkip())
+        return;
 
     for (int note = 72; note < 84; ++note)
     {
@@ -101,8 +101,8 @@ TEST_F (KeyboardTest, NoKeyIsPlayedByTheBaseKeyboard)
 TEST_F (KeyboardTest, DraggingOverKeysChangesNothingButTheClickedKey)
 {
     openEditor();
-    if (! showOnScreen())
-        GTEST_SKIP() << "needs a display";
+    if (! showOnScreenOrSkip())
+        return;
 
     auto& k = keys();
 

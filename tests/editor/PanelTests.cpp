@@ -237,8 +237,8 @@ TEST_F (PanelTest, RangeKeyboardsFollowTheToggleTable)
 TEST_F (PanelTest, ReleasingAKeyOnAnOpenRangeKeyboardSetsTheLimitAndClosesIt)
 {
     openEditor();
-    if (! showOnScreen())
-        GTEST_SKIP() << "needs a display";
+    if (! showOnScreenOrSkip())
+        return;
     auto& p = panel();
 
     struct Case

@@ -41,8 +41,8 @@ TEST_F (RestoreRepaint, OpenWindowShowsAStateRestoredFromOutsideWithoutAnyInput)
     // it: no expose and no input reaches the window, yet its keys and seed
     // must show the restored values.
     openEditor();
-    if (! showOnScreen())
-        GTEST_SKIP() << "needs a display";
+    if (! showOnScreenOrSkip())
+        return;
 
     editor->setTopLeftPosition (40, 40);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (600);

@@ -1,7 +1,7 @@
 #include "engine/PluginProcessor.h"
-#include "tests/support/PlainValue.h"
+#include "engine/PlainValue.h"
 #include "tests/engine/MidiEvent.h"
-#include "tests/engine/TestPlayHead.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "tests/engine/MidiEvent.h"
-#include "tests/support/PlainValue.h"
+#include "engine/PlainValue.h"
 
 #include <gtest/gtest.h>
 

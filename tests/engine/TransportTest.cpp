@@ -1,6 +1,6 @@
 #include "tests/engine/EngineRig.h"
 #include "tests/engine/ReferenceSequencer.h"
-#include "tests/engine/TestPlayHead.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <set>
 

@@ -38,7 +38,7 @@ TEST_P (Bypass, HostBypassEndsEverySoundingNoteAndPlayingResumesAfterIt)
     auto* bypass = findParameter (*instance, "Bypass");
     ASSERT_NE (bypass, nullptr);
 
-    TransportPlayHead playHead;
+    TestPlayHead playHead;
     instance->setPlayHead (&playHead);
 
     NoteSettings settings;

@@ -1,44 +1,11 @@
 #include "tests/host/HostedFormats.h"
 #include "tests/host/EventLog.h"
-
-#include <atomic>
-#include <thread>
+#include "tests/support/Looping.h"
 
 namespace
 {
     class Concurrency : public testing::TestWithParam<PluginHost::Format>
     {
-    };
-
-    /** Processes blocks on a thread of its own, as a host's audio callback does. */
-    class AudioThread
-    {
-    public:
-        AudioThread (juce::AudioPluginInstance& instance, TransportPlayHead& playHead)
-            : log (instance, playHead, 256),
-              thread ([this]
-                      {
-                          while (! stopRequested)
-                          {
-                              log.process (256);
-                              ++blocks;
-                              std::this_thread::yield();
-                          } })
-        {
-        }
-
-        ~AudioThread()
-        {
-            stopRequested = true;
-            thread.join();
-        }
-
-        std::atomic<int> blocks { 0 };
-
-    private:
-        EventLog log;
-        std::atomic<bool> stopRequested { false };
-        std::thread thread;
     };
 }
 
@@ -47,7 +14,7 @@ TEST_P (Concurrency, ParameterChangesAndTextRoundTripsWhileProcessing)
     auto instance = PluginHost::get().load (GetParam(), 48000.0, 256);
     ASSERT_NE (instance, nullptr);
 
-    TransportPlayHead playHead;
+    TestPlayHead playHead;
     instance->setPlayHead (&playHead);
     instance->prepareToPlay (48000.0, 256);
 
@@ -56,7 +23,10 @@ TEST_P (Concurrency, ParameterChangesAndTextRoundTripsWhileProcessing)
     juce::Random random (7);
 
     {
-        AudioThread audioThread (*instance, playHead);
+        // Processes blocks on a thread of its own, as a host's audio callback does.
+        EventLog log (*instance, playHead, 256);
+        Looping audioThread ([&log]
+                             { log.process (256); });
 
         for (int round = 0; round < 4000; ++round)
         {
@@ -76,7 +46,7 @@ TEST_P (Concurrency, ParameterChangesAndTextRoundTripsWhileProcessing)
         }
 
         // Make sure the audio thread really ran alongside.
-        while (audioThread.blocks < 100)
+        while (audioThread.rounds < 100)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 

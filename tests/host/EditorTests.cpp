@@ -1,8 +1,6 @@
 #include "tests/host/HostedFormats.h"
 #include "tests/host/EventLog.h"
-
-#include <atomic>
-#include <thread>
+#include "tests/support/Looping.h"
 
 namespace
 {
@@ -52,32 +50,26 @@ TEST_P (Editor, OpensAndClosesWhileProcessing)
     auto instance = PluginHost::get().load (GetParam(), 48000.0, 256);
     ASSERT_NE (instance, nullptr);
 
-    TransportPlayHead playHead;
+    TestPlayHead playHead;
     instance->setPlayHead (&playHead);
     setPlainValue (*instance, "notesPerSecond", 300.0f);
     setPlainValue (*instance, "E_Bool", 1.0f);
     instance->prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> stopRequested { false };
-    std::atomic<int> blocks { 0 };
     EventLog log (*instance, playHead, 256);
+    int blocks = 0;
 
-    std::thread audioThread ([&]
-                             {
-        while (! stopRequested)
-        {
-            log.process (256);
-            ++blocks;
-            std::this_thread::yield();
-        } });
+    {
+        Looping audioThread ([&log]
+                             { log.process (256); });
 
-    openAndClose (*instance);
+        openAndClose (*instance);
+        blocks = audioThread.rounds;
+    }
 
-    stopRequested = true;
-    audioThread.join();
     instance->releaseResources();
 
-    EXPECT_GT (blocks.load(), 0);
+    EXPECT_GT (blocks, 0);
     EXPECT_GT (log.getEvents().size(), 0u);
 }
 

@@ -1,6 +1,6 @@
 #include "tests/host/EventLog.h"
 
-EventLog::EventLog (juce::AudioPluginInstance& instanceToRun, TransportPlayHead& transport, int maximumBlockLength)
+EventLog::EventLog (juce::AudioPluginInstance& instanceToRun, TestPlayHead& transport, int maximumBlockLength)
     : instance (instanceToRun),
       playHead (transport),
       audio (juce::jmax (instanceToRun.getTotalNumInputChannels(), instanceToRun.getTotalNumOutputChannels()),

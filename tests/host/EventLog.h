@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/host/TransportPlayHead.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,7 +23,7 @@ struct HostedEvent
 class EventLog
 {
 public:
-    EventLog (juce::AudioPluginInstance& instance, TransportPlayHead& playHead, int maximumBlockLength);
+    EventLog (juce::AudioPluginInstance& instance, TestPlayHead& playHead, int maximumBlockLength);
 
     /** Processes one block of the given length and records what it produced. */
     void process (int numSamples);
@@ -35,7 +35,7 @@ public:
 
 private:
     juce::AudioPluginInstance& instance;
-    TransportPlayHead& playHead;
+    TestPlayHead& playHead;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
     std::vector<HostedEvent> events;

@@ -2,9 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_LINUX
+#include <filesystem>
+#include <fstream>
+#include <string>
+#endif
+
 namespace
 {
     PluginHost* currentHost = nullptr;
+
+#if JUCE_LINUX
+    /** Why the code this process runs for the bundle is not the build's own,
+        or nothing when it is. The framework's LV2 host searches ~/.lv2,
+        /usr/lib/lv2 and /usr/local/lib/lv2 before the build's folder, and
+        lilv keeps the first bundle it finds for a URI, so an installed copy
+        would silently take the place of the one under test. */
+    juce::String foreignCodeFor (const char* bundlePath)
+    {
+        std::error_code error;
+        const auto bundle = std::filesystem::canonical (bundlePath, error);
+
+        if (error)
+            return juce::String ("the build's bundle is missing: ") + bundlePath;
+
+        // Any bundle of that name: the build's, or an installed copy.
+        const auto bundleName = "/" + bundle.filename().string() + "/";
+        auto buildsMapped = false;
+        std::ifstream maps ("/proc/self/maps");
+
+        for (std::string line; std::getline (maps, line);)
+        {
+            const auto start = line.find ('/');
+
+            if (start == std::string::npos || line.find (bundleName, start) == std::string::npos)
+                continue;
+
+            const auto mapped = std::filesystem::canonical (line.substr (start), error);
+            const auto inBuild = ! error && mapped.string().rfind (bundle.string() + "/", 0) == 0;
+
+            if (! inBuild)
+                return "runs code from " + juce::String (line.substr (start)) + ", not from the build's "
+                       + juce::String (bundle.string()) + " (an installed copy shadows the build: remove it)";
+
+            buildsMapped = true;
+        }
+
+        if (! buildsMapped)
+            return "no code of the build's " + juce::String (bundle.string()) + " is loaded";
+
+        return {};
+    }
+#endif
 }
 
 PluginHost::PluginHost()
@@ -56,7 +105,20 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (Format format, doub
     auto instance = formats.createPluginInstance (*description, sampleRate, blockSize, error);
 
     if (instance == nullptr)
+    {
         ADD_FAILURE() << nameOf (format) << ": cannot be instantiated: " << error;
+        return {};
+    }
+
+#if JUCE_LINUX
+    const auto problem = foreignCodeFor (format == Format::vst3 ? SORVADINE_VST3_BUNDLE : SORVADINE_LV2_BUNDLE);
+
+    if (problem.isNotEmpty())
+    {
+        ADD_FAILURE() << nameOf (format) << ": " << problem;
+        return {};
+    }
+#endif
 
     return instance;
 }

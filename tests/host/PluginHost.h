@@ -29,7 +29,8 @@ public:
     /** The description the format reports for the built bundle, or nullptr. */
     const juce::PluginDescription* describe (Format format);
 
-    /** A fresh instance; fails the current test (and returns nullptr) when loading fails. */
+    /** A fresh instance; fails the current test (and returns nullptr) when
+        loading fails or, on Linux, when the code loaded is not the build's. */
     std::unique_ptr<juce::AudioPluginInstance> load (Format format,
                                                      double sampleRate = 44100.0,
                                                      int blockSize = 512);

@@ -13,7 +13,7 @@ namespace
         auto instance = PluginHost::get().load (format, sampleRate, maximumBlockLength);
         ASSERT_NE (instance, nullptr);
 
-        TransportPlayHead playHead;
+        TestPlayHead playHead;
         instance->setPlayHead (&playHead);
 
         const NoteSettings settings;
@@ -24,7 +24,7 @@ namespace
         log.processAll (blockLengths);
 
         // The first stopped block releases every sounding note; later ones stay silent.
-        playHead.setPlaying (false);
+        playHead.playing = false;
         const auto eventsWhilePlaying = log.getEvents().size();
 
         for (int i = 0; i < 3; ++i)

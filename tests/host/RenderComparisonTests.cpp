@@ -78,7 +78,7 @@ TEST_P (MatchesRenderTool, SameEventsThroughTheVst3AsFromTheRenderTool)
     auto instance = PluginHost::get().load (PluginHost::Format::vst3, test.sampleRate, test.preparedBlockLength);
     ASSERT_NE (instance, nullptr);
 
-    TransportPlayHead playHead;
+    TestPlayHead playHead;
     instance->setPlayHead (&playHead);
     const NoteSettings settings;
     settings.applyTo (*instance);
@@ -88,7 +88,7 @@ TEST_P (MatchesRenderTool, SameEventsThroughTheVst3AsFromTheRenderTool)
 
     for (int block = 0; block < numBlocks; ++block)
     {
-        playHead.setPlaying (block < test.playedBlocks);
+        playHead.playing = block < test.playedBlocks;
         log.process (lengths[(size_t) block]);
     }
     instance->releaseResources();

@@ -17,7 +17,7 @@ namespace
         {
             if (instance != nullptr)
             {
-                playHead.setPlaying (false);
+                playHead.playing = false;
                 instance->setPlayHead (&playHead);
                 instance->prepareToPlay (44100.0, 512);
                 log = std::make_unique<EventLog> (*instance, playHead, 512);
@@ -32,7 +32,7 @@ namespace
 
         void runBlock() { log->process (512); }
 
-        TransportPlayHead playHead;
+        TestPlayHead playHead;
         std::unique_ptr<juce::AudioPluginInstance> instance;
         std::unique_ptr<EventLog> log;
     };

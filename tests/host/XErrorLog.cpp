@@ -13,7 +13,7 @@ namespace
 
     int logError (Display* display, XErrorEvent* event)
     {
-        // The first few tell what kind they are; the rest are only counted.
+        // The first few tell what kind they are; the rest would only flood the log.
         if (++errorsSeen <= 3)
         {
             char text[128] = {};
@@ -30,9 +30,4 @@ void XErrorLog::install()
 {
     XInitThreads();
     XSetErrorHandler (logError);
-}
-
-int XErrorLog::count()
-{
-    return errorsSeen;
 }

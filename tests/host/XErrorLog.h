@@ -9,7 +9,4 @@
 namespace XErrorLog
 {
     void install();
-
-    /** X errors seen since install(). */
-    int count();
 }

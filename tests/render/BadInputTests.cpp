@@ -1,4 +1,5 @@
 #include "tests/render/RenderToolRun.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,4 @@ TEST_P (RefusesBadInput, WithOneLineAndStatus2)
     EXPECT_TRUE (run.output.contains (input.expectedText)) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P (RenderTool, RefusesBadInput, testing::ValuesIn (badInputs),
-                          [] (const testing::TestParamInfo<BadInput>& row)
-                          { return std::string (row.param.name); });
+INSTANTIATE_TEST_SUITE_P (RenderTool, RefusesBadInput, testing::ValuesIn (badInputs), rowName());

@@ -1,4 +1,5 @@
 #include "tests/render/RenderToolRun.h"
+#include "tests/support/RowName.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -196,6 +197,4 @@ TEST_P (MidiFileHoldsTheStream, EveryEventInOrderAtItsTick)
     EXPECT_EQ (file.back().time, file[file.size() - 2].time);
 }
 
-INSTANTIATE_TEST_SUITE_P (RenderTool, MidiFileHoldsTheStream, testing::ValuesIn (renders),
-                          [] (const testing::TestParamInfo<Render>& row)
-                          { return std::string (row.param.name); });
+INSTANTIATE_TEST_SUITE_P (RenderTool, MidiFileHoldsTheStream, testing::ValuesIn (renders), rowName());

@@ -2,8 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Sets a parameter to a plain value as the editor's knobs do: through the
-    parameter's own range, notifying the host. */
+/** Sets a parameter to a plain value as a host that shows plain values does,
+    and as the editor's knobs do: through the parameter's own range,
+    notifying the host. */
 inline void setPlainValue (juce::RangedAudioParameter& parameter, float plain)
 {
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
