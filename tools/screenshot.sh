@@ -38,6 +38,11 @@ for tool in Xvfb xdotool import; do
 done
 
 . "$root/tools/lib/processes.sh"
+# Wine's settings drop the inherited display: the one started below is the
+# only one it gets.
+if [ "$windows" = 1 ]; then
+    . "$root/tools/lib/wine-env.sh"
+fi
 
 work="$(mktemp -d)"
 wineprefix=""
@@ -62,9 +67,7 @@ start_display "$work"
 if [ "$windows" = 1 ]; then
     command -v wine >/dev/null || { echo "screenshot: wine is missing (tools/windows.sh)" >&2; exit 2; }
     wineprefix="${SORVADINE_WINEPREFIX:-$work/wineprefix}"
-    mkdir -p "$(dirname "$wineprefix")"
-    . "$root/tools/lib/wine-env.sh"
-    HOME="$work" WINEPREFIX="$wineprefix" wine "$app" >"$work/app.log" 2>&1 &
+    (wine_exec "$work" "$wineprefix" wine "$app") >"$work/app.log" 2>&1 &
 else
     HOME="$work" XDG_CONFIG_HOME="$work/config" "$app" >"$work/app.log" 2>&1 &
 fi

@@ -216,10 +216,8 @@ fi
 
 # Cross-build ----------------------------------------------------------------
 
-export WINEPREFIX="$BUILD/wineprefix"
-export WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
-
+# The build runs its Windows helpers under Wine with the toolchain file's
+# settings (cmake/toolchains/MinGW-w64.cmake).
 step_start "cross-build"
 cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/MinGW-w64.cmake" \

@@ -28,14 +28,11 @@ set (CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 set (JUCE_DIR "/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5" CACHE PATH "JUCE's CMake config")
 
 # Build-time programs built for Windows (the LV2 helper) run under Wine,
-# in a prefix of the build tree's own so that the developer's is never
-# touched. Wine refuses a prefix folder it does not own, so it is made here.
-# Its home is in the build tree as well (Wine links the prefix's Documents
-# and the like to the home's), and it has no Mono, Gecko or menu builder.
-set (SORVADINE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
-file (MAKE_DIRECTORY "${SORVADINE_WINEPREFIX}" "${CMAKE_BINARY_DIR}/wine-home")
+# in a prefix and a home of the build tree's own so that the developer's are
+# never touched, with the Wine settings every Wine run of this project uses
+# (tools/lib/wine-env.sh).
 set (CMAKE_CROSSCOMPILING_EMULATOR
-     "${CMAKE_COMMAND};-E;env;WINEPREFIX=${SORVADINE_WINEPREFIX};HOME=${CMAKE_BINARY_DIR}/wine-home;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=;wine")
+     "/bin/sh;-c;. \"$0\" && wine_exec \"$@\";${CMAKE_CURRENT_LIST_DIR}/../../tools/lib/wine-env.sh;${CMAKE_BINARY_DIR}/wine-home;${CMAKE_BINARY_DIR}/wineprefix;wine")
 
 # Headers and libraries come from the MinGW sysroot and the dependency
 # prefix only, never from the build machine's /usr.

@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 int main (int argc, char** argv)
 {
+    // The first line out: tests/windows/host.sh tells by it that the host
+    // did start, so that a crash later on is never mistaken for Wine failing
+    // to start the program, and retried. On the error stream, which test
+    // discovery leaves out of the test list it reads.
+    std::cerr << "sorvadine-validate-host: started" << std::endl;
+
     testing::InitGoogleTest (&argc, argv);
 #if JUCE_LINUX
     XErrorLog::install();

@@ -22,7 +22,7 @@ fi
 
 # The user's own menus, where Wine's menu builder would copy the installer's
 # Start-menu entry.
-USER_MENU="$HOME/.local/share/applications/wine/Programs/Sorvadine"
+USER_MENU="${XDG_DATA_HOME:-$HOME/.local/share}/applications/wine/Programs/Sorvadine"
 [ -e "$USER_MENU" ] && hadUserMenu=1 || hadUserMenu=0
 
 . "$ROOT/tests/windows/wine.sh"
@@ -61,7 +61,9 @@ done || missing=1
 if [ "$hadUserMenu" = 0 ] && [ -e "$USER_MENU" ]; then
     fail "the install put a menu entry into the user's home ($USER_MENU)"
 fi
-[ ! -e "$HOME/.local/share/applications/wine" ] || fail "Wine's menu builder ran during the install"
+for menus in "$HOME/.local/share/applications/wine" "$XDG_DATA_HOME/applications/wine"; do
+    [ ! -e "$menus" ] || fail "Wine's menu builder ran during the install ($menus)"
+done
 
 STAGED="$(dirname "$SETUP")/../stage/sorvadine-render.exe"
 if [ -f "$STAGED" ]; then
@@ -81,8 +83,16 @@ for d in "Program Files/Common Files/VST3/Sorvadine.vst3" "Program Files/Common 
          "Program Files/Sorvadine" "ProgramData/Microsoft/Windows/Start Menu/Programs/Sorvadine"; do
     [ ! -e "$C/$d" ] || fail "the silent uninstall left C:/$d behind"
 done
-if timeout "$WINE_LIMIT" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvadine' >/dev/null 2>&1; then
-    fail "the silent uninstall left its registry key behind"
-fi
+# reg exits with 1 when the key does not exist; anything else (0: the key
+# is there, 124: no answer in time, a crash) is no proof that it went.
+regStatus=0
+timeout "$WINE_LIMIT" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvadine' \
+    >"$SCRATCH/reg.log" 2>&1 || regStatus=$?
+case "$regStatus" in
+    0) fail "the silent uninstall left its registry key behind" ;;
+    1) ;;
+    124) fail "reg query did not answer within $WINE_LIMIT s after the uninstall" ;;
+    *) fail "reg query failed after the uninstall (status $regStatus): $(tr -d '\r' <"$SCRATCH/reg.log" | head -n 3)" ;;
+esac
 
 echo "installer: installs and uninstalls silently"

@@ -5,16 +5,23 @@
 # their colours).
 #
 #   tests/windows/screenshot.sh [STANDALONE_EXE [OUT_PNG]]
+#
+# Default: the Sorvadine.exe that ships, from the zip in build-windows/packages.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-APP=${1:-"$ROOT/build-windows/build/Sorvadine_artefacts/Release/Standalone/Sorvadine.exe"}
+APP=${1:-}
 SHOT=${2:-"$ROOT/build-windows/standalone.png"}
 
-[ -f "$APP" ] || { echo "screenshot: no Windows Standalone at $APP (run tools/windows.sh)" >&2; exit 1; }
+[ -z "$APP" ] || [ -f "$APP" ] || { echo "screenshot: no Windows Standalone at $APP" >&2; exit 1; }
 
 . "$ROOT/tests/windows/wine.sh"
 wine_prefix wine-test-prefix
 wine_boot
+if [ -z "$APP" ]; then
+    unpack_release
+    APP="$RELEASE/Sorvadine.exe"
+    [ -f "$APP" ] || { echo "screenshot: the zip holds no Sorvadine.exe" >&2; exit 1; }
+fi
 
 SORVADINE_WINEPREFIX="$WINEPREFIX" "$ROOT/tests/editor/screenshot-check.sh" "$APP" "$SHOT"

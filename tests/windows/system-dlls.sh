@@ -1,25 +1,32 @@
 #!/bin/sh
 # The packaged Windows binaries must need nothing beside Windows' own DLLs:
-# every DLL they import must be one that a Windows system folder holds
-# (here: the Wine prefix's system32), so no MinGW runtime, zlib, libpng or
-# libjpeg DLL may be asked for.
+# every DLL they import must be on the list of those that a stock Windows
+# has (tests/windows/windows-dlls.txt), so no MinGW runtime, zlib, libpng,
+# libjpeg or Visual C++ runtime DLL may be asked for. Wine's system32 is no
+# measure: it holds such redistributables too.
 #
-#   tests/windows/system-dlls.sh [STAGE_FOLDER]
+#   tests/windows/system-dlls.sh [FOLDER]
 #
-# Default: build-windows/stage, what tools/windows.sh packs into the zip.
+# FOLDER holds the binaries as the zip lays them out. Default: the zip in
+# build-windows/packages, unpacked.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-STAGE=${1:-"$ROOT/build-windows/stage"}
 OBJDUMP=x86_64-w64-mingw32-objdump
+LIST="$ROOT/tests/windows/windows-dlls.txt"
 
-[ -d "$STAGE" ] || { echo "system-dlls: no staged Windows build at $STAGE (run tools/windows.sh)" >&2; exit 1; }
 command -v "$OBJDUMP" >/dev/null 2>&1 || { echo "system-dlls: $OBJDUMP is missing (tools/windows.sh installs it)" >&2; exit 1; }
+[ -s "$LIST" ] || { echo "system-dlls: the list of Windows' own DLLs is missing ($LIST)" >&2; exit 1; }
 
-. "$ROOT/tests/windows/wine.sh"
-wine_prefix wine-test-prefix
-wine_boot
-SYSTEM32="$WINEPREFIX/drive_c/windows/system32"
+if [ $# -ge 1 ]; then
+    STAGE=$1
+    [ -d "$STAGE" ] || { echo "system-dlls: no folder $STAGE" >&2; exit 1; }
+else
+    . "$ROOT/tests/windows/wine.sh"
+    unpack_release
+    STAGE=$RELEASE
+fi
+KNOWN=$(grep -v '^#' "$LIST")
 
 failures=0
 for binary in "$STAGE/Sorvadine.exe" "$STAGE/sorvadine-render.exe" \
@@ -33,7 +40,7 @@ for binary in "$STAGE/Sorvadine.exe" "$STAGE/sorvadine-render.exe" \
     for dll in $dlls; do
         # Windows' file names ignore case.
         lower=$(echo "$dll" | tr 'A-Z' 'a-z')
-        [ -f "$SYSTEM32/$lower" ] || foreign="$foreign $dll"
+        echo "$KNOWN" | grep -Fqx "$lower" || foreign="$foreign $dll"
     done
     if [ -n "$foreign" ]; then
         echo "FAIL $name: needs DLLs that Windows does not have:$foreign"

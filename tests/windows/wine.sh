@@ -4,6 +4,8 @@
 #                              with build-windows/wine-home as its home
 #   wine_boot                  makes the prefix, retried when Wine fails
 #   start_display "$SCRATCH"   a virtual display of our own (tools/lib/processes.sh)
+#   unpack_release             the zip in build-windows/packages/, unpacked
+#                              into $SCRATCH/release, which RELEASE names
 #
 # Every Wine run goes through "timeout"; on exit this prefix's Wine server
 # and the display are stopped by their own process ids, and the scratch
@@ -33,10 +35,7 @@ command -v wine >/dev/null 2>&1 || { echo "$(basename "$0"): wine is missing (to
 wine_prefix()
 {
     export WINEPREFIX="$ROOT/build-windows/$1"
-    # Wine links the prefix's Documents, Desktop and the like to folders in
-    # the home folder: a home of its own keeps those in the build tree too.
-    export HOME="$ROOT/build-windows/wine-home"
-    mkdir -p "$HOME"
+    wine_home "$ROOT/build-windows/wine-home"
     # The prefix folder itself is left to Wine, which refuses one that it
     # does not own.
     if [ "${2:-}" = fresh ]; then
@@ -61,4 +60,17 @@ wine_boot()
     done
     echo "$(basename "$0"): Wine could not set up $WINEPREFIX" >&2
     exit 1
+}
+
+# What is tested is what a user gets: the binaries from the zip, stripped
+# as they ship, not the build tree's.
+unpack_release()
+{
+    zips=$(ls "$ROOT"/build-windows/packages/*-win64.zip 2>/dev/null || true)
+    [ "$(echo "$zips" | grep -c .)" = 1 ] \
+        || { echo "$(basename "$0"): no single zip in $ROOT/build-windows/packages (run tools/windows.sh)" >&2; exit 1; }
+    RELEASE="$SCRATCH/release"
+    mkdir -p "$RELEASE"
+    python3 -m zipfile -e "$zips" "$RELEASE" >"$SCRATCH/unzip.log" 2>&1 \
+        || { echo "$(basename "$0"): unpacking $zips failed (see the lines below)" >&2; cat "$SCRATCH/unzip.log" >&2; exit 1; }
 }
