@@ -3,8 +3,8 @@
 with the names of the validator's failing tests.
 
 The validator prints "[NAME]" or "[NAME: description]" before each test and
-"[Succeeded]" or "[XXXXXXX Failed]" after it, "Test [NAME] Failed" on its
-error stream (which this script merges into the output), and "Result: N tests passed, M tests failed" once per plug-in
+"[Succeeded]" or "[XXXXXXX Failed]" after it (and "Test [NAME] Failed" when
+its error stream is apart), and "Result: N tests passed, M tests failed" once per plug-in
 class. A run counts as passed only if it reached a result line, every test
 passed (or is accepted by name below) and the validator exited with 0.
 
@@ -26,13 +26,28 @@ ACCEPTED = {}
 
 RESULT = re.compile(r"^Result: (\d+) tests passed, (\d+) tests failed\s*$", re.MULTILINE)
 FAILED = re.compile(r"^Test \[(.+?)\] Failed\s*$", re.MULTILINE)
+HEADER = re.compile(r"^\[([^\]:]+)(?::[^\]]*)?\]$")
 
 
 def failed_tests(output, results):
-    """The names of the failed tests, from the validator's error lines; a
-    failure that the result lines count but no error line names still
-    counts."""
-    names = FAILED.findall(output)
+    """The names of the failed tests: the header before each "[XXXXXXX
+    Failed]", and the error lines when the validator writes them apart. A
+    failure that the result lines count but nothing names still counts."""
+    names = []
+    current = None
+    for line in output.splitlines():
+        line = line.rstrip()
+        if line == "[XXXXXXX Failed]":
+            if current and current not in names:
+                names.append(current)
+            current = None
+        elif line == "[Succeeded]":
+            current = None
+        else:
+            header = HEADER.match(line)
+            if header:
+                current = header.group(1)
+    names += [name for name in FAILED.findall(output) if name not in names]
     unnamed = sum(f for _, f in results) - len(names)
     return names + ["(a test the validator did not name)"] * max(unnamed, 0)
 
