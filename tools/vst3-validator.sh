@@ -70,17 +70,32 @@ fi
 
 BUILD="$OUT/build-$PLATFORM"
 LOG="$OUT/build-$PLATFORM.log"
+TOP="$SDK"
 TOOLCHAIN=""
 if [ "$PLATFORM" = windows ]; then
     command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 \
         || die "the MinGW-w64 compiler is missing (tools/windows.sh installs it)"
     TOOLCHAIN="-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchains/MinGW-w64.cmake"
+    # The SDK tells the platform apart before its project() call, where a
+    # cross build still looks like the build machine (UNIX, not WIN32), and
+    # would take the Linux module loader. A project() of ours first sets the
+    # target platform up, and the SDK comes in below it.
+    TOP="$OUT/windows-top"
+    mkdir -p "$TOP"
+    cat >"$TOP/CMakeLists.txt" <<EOF
+cmake_minimum_required (VERSION 3.19)
+project (vst3sdk_validator C CXX)
+add_subdirectory ("$SDK" sdk)
+EOF
 fi
+# A build tree from an earlier failed run may hold a wrong platform guess in
+# its cache: each build starts afresh (the validator is built only once).
+rm -rf "$BUILD"
 
 echo "== VST3 validator ($PLATFORM): building in $BUILD"
 # The validator's own post-build self test is left out: the suite runs it.
 # shellcheck disable=SC2086 # TOOLCHAIN is empty or one option
-cmake -S "$SDK" -B "$BUILD" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$TOP" -B "$BUILD" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
     $TOOLCHAIN \
     -DSMTG_ENABLE_VST3_PLUGIN_EXAMPLES=OFF -DSMTG_ENABLE_VST3_HOSTING_EXAMPLES=OFF \
     -DSMTG_ENABLE_VSTGUI_SUPPORT=OFF \
