@@ -79,13 +79,15 @@ if [ "$PLATFORM" = windows ]; then
     # The SDK tells the platform apart before its project() call, where a
     # cross build still looks like the build machine (UNIX, not WIN32), and
     # would take the Linux module loader. A project() of ours first sets the
-    # target platform up, and the SDK comes in below it.
+    # target platform up, and the SDK comes in below it. The validator's
+    # entry point is wmain, which MinGW starts only with -municode.
     TOP="$OUT/windows-top"
     mkdir -p "$TOP"
     cat >"$TOP/CMakeLists.txt" <<EOF
 cmake_minimum_required (VERSION 3.19)
 project (vst3sdk_validator C CXX)
 add_subdirectory ("$SDK" sdk)
+target_link_options (validator PRIVATE -municode)
 EOF
 fi
 # A build tree from an earlier failed run may hold a wrong platform guess in
