@@ -220,7 +220,13 @@ bool SorvadineAudioProcessor::hasEditor() const { return true; }
 int SorvadineAudioProcessor::getNumPrograms() { return 1; }
 int SorvadineAudioProcessor::getCurrentProgram() { return 0; }
 void SorvadineAudioProcessor::setCurrentProgram (int) {}
-const juce::String SorvadineAudioProcessor::getProgramName (int) { return {}; }
+
+// Hosts list the one program by this name; a nameless entry reads as a fault.
+const juce::String SorvadineAudioProcessor::getProgramName (int index)
+{
+    return index == 0 ? juce::String ("Default") : juce::String();
+}
+
 void SorvadineAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void SorvadineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -28,6 +28,7 @@ stage "only Windows' own DLLs" tests/windows/system-dlls.sh
 stage "render tool against Linux" tests/windows/render-matches-linux.sh build/sorvadine-render
 stage "validation host" tests/windows/host.sh
 stage "installer" tests/windows/installer.sh
+stage "VST3 SDK validator" tests/windows/vst3-validator.sh
 stage "Standalone screenshot" tests/windows/screenshot.sh
 
 if [ -n "$failures" ]; then

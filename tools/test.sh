@@ -44,6 +44,10 @@ main_build()
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"$(nproc)" && main_built=yes
 }
 
+# The VST3 SDK's validator, which ctest runs on the VST3: built once (its
+# time printed) and kept in build-vst3sdk/.
+./tools/vst3-validator.sh
+
 # Anything that opens a window runs on a virtual display.
 main_tests()
 {

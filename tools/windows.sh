@@ -80,78 +80,7 @@ fi
 # entries are derived from the machine's own deb entries into a private apt
 # configuration, so neither the system's sources nor its package lists change.
 
-APTDIR="$DEPS/apt"
-
-# apt_private apt-get|apt-cache ARGS...
-apt_private() {
-    aptTool=$1; shift
-    "$aptTool" -q \
-        -o Dir::Etc::sourcelist="$APTDIR/sources.list" \
-        -o Dir::Etc::sourceparts="$APTDIR/sources.list.d" \
-        -o Dir::State::Lists="$APTDIR/lists" \
-        -o Dir::Cache::pkgcache="" -o Dir::Cache::srcpkgcache="" \
-        -o APT::Sandbox::User=root \
-        "$@"
-}
-
-derive_sources() {
-    rm -rf "$APTDIR"
-    mkdir -p "$APTDIR/sources.list.d" "$APTDIR/lists/partial"
-    : >"$APTDIR/sources.list"
-    # One-line format: every "deb" line also as "deb-src".
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$APTDIR/sources.list"
-    done
-    # deb822 format: every stanza whose types include "deb" also as deb-src.
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        awk '
-            BEGIN { RS = ""; ORS = "\n\n"; FS = "\n" }
-            {
-                out = ""; isDeb = 0
-                for (i = 1; i <= NF; ++i) {
-                    line = $i
-                    if (line ~ /^[[:space:]]*#/) continue
-                    if (line ~ /^Types:/) {
-                        if (line ~ /[[:space:]]deb([[:space:]]|$)/) isDeb = 1
-                        line = "Types: deb-src"
-                    }
-                    if (line ~ /^Enabled:[[:space:]]*no/) isDeb = 0
-                    out = out line "\n"
-                }
-                if (isDeb) printf "%s\n", out
-            }' "$f" >"$APTDIR/sources.list.d/$(basename "$f")"
-    done
-    [ -s "$APTDIR/sources.list" ] || grep -q . "$APTDIR"/sources.list.d/* 2>/dev/null \
-        || die "no deb entries in this machine's apt configuration to derive deb-src entries from"
-}
-
-fetch_source() {
-    srcpkg=$1
-    dest=$2
-    rm -rf "$dest"
-    mkdir -p "$dest"
-    # The newest version apt offers first; when the archive no longer holds
-    # its files (a security update replaced by a newer one, or a mirror that
-    # lags behind its index), the next one apt offers.
-    versions=$(apt_private apt-cache showsrc "$srcpkg" 2>/dev/null \
-        | sed -n 's/^Version:[[:space:]]*//p' | sort -u -r -V)
-    [ -n "$versions" ] || die "apt offers no source package $srcpkg (see $DEPS/apt-update.log)"
-    : >"$dest.log"
-    fetched=""
-    for v in $versions; do
-        rm -rf "$dest" && mkdir -p "$dest"
-        if (cd "$dest" && apt_private apt-get source "$srcpkg=$v" >>"$dest.log" 2>&1); then
-            fetched=$v
-            break
-        fi
-    done
-    [ -n "$fetched" ] || die "apt-get source $srcpkg failed for every version apt offers (see $dest.log)"
-    echo "   $srcpkg $fetched"
-    SRCDIR=$(find "$dest" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-    [ -n "$SRCDIR" ] || die "apt-get source $srcpkg unpacked nothing (see $dest.log)"
-}
+. "$ROOT/tools/lib/apt-source.sh"
 
 cmake_dep() {
     name=$1; src=$2; shift 2
@@ -169,13 +98,11 @@ cmake_dep() {
 build_deps() {
     rm -rf "$DEPS"
     mkdir -p "$DEPS"
-    derive_sources
-    apt_private apt-get update >"$DEPS/apt-update.log" 2>&1 \
-        || die "apt-get update with the derived deb-src entries failed (see $DEPS/apt-update.log)"
+    apt_source_setup "$DEPS/apt"
 
     # libjpeg: Debian 12's libjpeg is libjpeg-turbo. Its SIMD code needs
     # nasm and is not needed for the editor's few images.
-    fetch_source libjpeg-turbo "$DEPS/src-jpeg"
+    apt_source_fetch libjpeg-turbo "$DEPS/src-jpeg"
     JPEGSRC=$SRCDIR
     # jconfig.h leaves out its "typedef unsigned char boolean" once windows.h
     # is in (rpcndr.h has the same one, at global scope). JUCE includes
@@ -193,7 +120,7 @@ build_deps() {
     # JUCE defines JPEG_INTERNALS, so jpeglib.h pulls in jpegint.h too.
     cp "$JPEGSRC/jpegint.h" "$PREFIX/include/" || die "jpegint.h is missing from $JPEGSRC"
 
-    fetch_source libpng1.6 "$DEPS/src-png"
+    apt_source_fetch libpng1.6 "$DEPS/src-png"
     PNGSRC=$SRCDIR
     cmake_dep png "$PNGSRC" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON \

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs lv2_validate on the built LV2 bundle and fails on any message that is
 not one of the known ones below; then checks with lv2info that hosts see the
-plug-in's class as a MIDI plug-in.
+plug-in's class as a MIDI plug-in, and that every preset has a name.
 
 Every known message comes from the Turtle that the framework's LV2 wrapper
 writes for any plug-in; none concerns a statement of ours. Each entry says why.
@@ -17,6 +17,9 @@ import tempfile
 
 LV2 = "http://lv2plug.in/ns/lv2core#"
 DOAP = "http://usefulinc.com/ns/doap#"
+PSET = "http://lv2plug.in/ns/ext/presets#"
+RDF_TYPE = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type"
+RDFS_LABEL = "http://www.w3.org/2000/01/rdf-schema#label"
 
 
 def known_messages(uri):
@@ -87,6 +90,28 @@ def plugin_class(bundle, uri):
     return found.group(1) if found else "(none: lv2info exit %d)" % result.returncode
 
 
+def unnamed_presets(bundle):
+    """The presets in the bundle's manifest (the wrapper writes one per
+    program) that have no name for hosts to list, as (preset, label);
+    None if serdi cannot read the manifest."""
+    manifest = os.path.join(bundle, "manifest.ttl")
+    result = subprocess.run(["serdi", "-i", "turtle", "-o", "ntriples", manifest],
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        return None
+    presets, labels = set(), {}
+    for line in result.stdout.splitlines():
+        found = re.match(r'^(<[^>]*>|_:\S+) <([^>]*)> (.*) \.$', line)
+        if not found:
+            continue
+        subject, predicate, obj = found.groups()
+        if predicate == RDF_TYPE and obj == "<%sPreset>" % PSET:
+            presets.add(subject)
+        elif predicate == RDFS_LABEL:
+            labels[subject] = re.sub(r'^"(.*)"(\^\^<[^>]*>|@\S+)?$', r"\1", obj)
+    return [(preset, labels.get(preset)) for preset in sorted(presets) if not labels.get(preset, "").strip()]
+
+
 def main():
     bundle, uri = sys.argv[1], sys.argv[2]
     files = [os.path.join(bundle, name) for name in sorted(os.listdir(bundle)) if name.endswith(".ttl")]
@@ -121,7 +146,17 @@ def main():
         print("FAIL: lv2info gives the class %r, not 'MIDI Plugin'" % kind)
         failed += 1
 
-    print("lv2_validate: %d passed, %d failed" % (2 - failed, failed))
+    # Hosts list each preset by its label; a nameless one reads as a fault.
+    unnamed = unnamed_presets(bundle)
+    if unnamed is None:
+        print("FAIL: serdi could not read the manifest")
+        failed += 1
+    elif unnamed:
+        for preset, label in unnamed:
+            print("FAIL: preset %s has no name (label %r)" % (preset, label))
+        failed += 1
+
+    print("lv2_validate: %d passed, %d failed" % (3 - failed, failed))
     return 1 if failed else 0
 
 
