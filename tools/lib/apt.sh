@@ -1,0 +1,29 @@
+# Installs Debian packages the way every script here does: apt-get without
+# questions and without recommended packages, through sudo when not root.
+# Sourced; the caller names the failing step in its own words.
+#
+#   apt_install PACKAGE...   refreshes the package lists, then installs
+
+# Runs a command as root: directly when already root, else through sudo.
+as_root()
+{
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# A lock held by another apt run is waited for rather than failed on.
+apt_get()
+{
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
+apt_install()
+{
+    apt_get update -qq || { echo "apt-get update failed" >&2; return 1; }
+    apt_get install -y -qq --no-install-recommends "$@" >/dev/null \
+        || { echo "apt-get install failed: $*" >&2; return 1; }
+}
