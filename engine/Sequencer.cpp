@@ -1,4 +1,5 @@
 #include "engine/Sequencer.h"
+#include "engine/ExactlyEqual.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ void Sequencer::generateMidi (juce::MidiBuffer& midi,
                               int numSamples) noexcept
 {
     const float density = notesPerSecond->load (std::memory_order_relaxed);
-    const float probability = density == 0.0f ? 0.0f : density / (float) sampleRate;
+    const float probability = exactlyEqual (density, 0.0f) ? 0.0f : density / (float) sampleRate;
 
     for (int i = 0; i < numSamples; ++i)
     {
