@@ -66,7 +66,7 @@ void Sequencer::generateMidi (juce::MidiBuffer& midi,
         const float span = upper - lower;
         float k = std::round (pitchDraw * span);
 
-        if (k == span)
+        if (exactlyEqual (k, span))
             k = 0.0f;
 
         const int note = quantiser.quantise (lower + k);
