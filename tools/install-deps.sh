@@ -27,14 +27,15 @@ set -- build-essential cmake pkg-config git ca-certificates file \
     juce-modules-source lv2-dev
 
 # libclang-rt-dev rather than a versioned name: it follows each release's
-# default clang.
+# default clang. Debian 13 moved jack_lsp and the other JACK command-line
+# tools out of jackd2 into jack-example-tools, which Debian 12 does not have.
 if [ "$TESTS" = 1 ]; then
     set -- "$@" \
         python3 \
         libgtest-dev libgmock-dev libbenchmark-dev \
         clang libclang-rt-dev clang-format \
         xvfb xauth imagemagick x11-utils xdotool \
-        jackd2 jalv lilv-utils \
+        jackd2 'jack-example-tools?' jalv lilv-utils \
         ardour \
         sordi serdi \
         desktop-file-utils libxml2-utils \

@@ -2,7 +2,10 @@
 # questions and without recommended packages, through sudo when not root.
 # Sourced; the caller names the failing step in its own words.
 #
-#   apt_install PACKAGE...   refreshes the package lists, then installs
+#   apt_install PACKAGE...   refreshes the package lists, then installs;
+#                            a name ending in "?" is installed only where
+#                            the release offers it (a tool that another
+#                            release ships inside a package named as well)
 
 # Runs a command as root: directly when already root, else through sudo.
 as_root()
@@ -24,6 +27,16 @@ apt_get()
 apt_install()
 {
     apt_get update -qq || { echo "apt-get update failed" >&2; return 1; }
+    for package in "$@"; do
+        shift
+        case "$package" in
+            *\?)
+                package=${package%?}
+                apt-cache show "$package" >/dev/null 2>&1 || continue
+                ;;
+        esac
+        set -- "$@" "$package"
+    done
     apt_get install -y -qq --no-install-recommends "$@" >/dev/null \
         || { echo "apt-get install failed: $*" >&2; return 1; }
 }
