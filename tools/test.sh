@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 
 # The Debian 13 root is made and filled while the host builds: the parts that
 # wait on the network run in the background from here on, and the stage at
-# the end waits for them.
+# the end waits for them. debootstrap, chroot and mount need root; sudo still
+# holds the password given for the install above, and passes a TERM on.
+AS_ROOT=""
+if [ "$(id -u)" != 0 ]; then AS_ROOT="sudo"; fi
 mkdir -p build-debian13
-./tools/test-debian13.sh --prepare >build-debian13/prepare.log 2>&1 &
+$AS_ROOT ./tools/test-debian13.sh --prepare >build-debian13/prepare.log 2>&1 &
 PREPARE_PID=$!
 # Stopped, the preparation unmounts what it mounted in the root before it
 # ends, so it is waited for rather than killed outright.
@@ -44,4 +47,4 @@ if ! wait "$PREPARE_PID"; then
     exit 1
 fi
 cat build-debian13/prepare.log
-./tools/test-debian13.sh --prepared
+$AS_ROOT ./tools/test-debian13.sh --prepared
