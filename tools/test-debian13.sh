@@ -245,14 +245,6 @@ step "ctest -L unit" "$LOGS/unit.log" in_root sh -c \
 step "screenshot check" "$LOGS/screenshot.log" in_root sh -c \
     "cd $SRC/build && ctest -R '^editor\.ScreenshotCheck\$' --output-on-failure"
 
-# Warnings from the project's own sources (the framework's are not ours to
-# mend): none with this release's compiler and framework either.
-warnings=$(grep -h "^$SRC/.*warning:" "$LOGS/main.log" "$LOGS/unit-build.log" | sort -u || true)
-if [ -n "$warnings" ]; then
-    echo "$warnings" >&2
-    die "the build in the root warns about the project's sources (see $LOGS/main.log, $LOGS/unit-build.log)"
-fi
-
 # The note streams of the two builds ----------------------------------------
 #
 # Each case: a name, then the render tool's options. The streams of the
@@ -338,6 +330,14 @@ step "apt install ./$deb" "$LOGS/deb.log" in_root sh -c \
 step "lv2info of the package's plug-in" "$LOGS/lv2info.log" in_root sh -c \
     'lv2info https://sorvadine.org/plugins/sorvadine | grep -q "Bundle:.*/usr/lib/lv2/Sorvadine.lv2"'
 compare_streams "package" /usr/bin/sorvadine-render
+
+# Warnings from the project's own sources (the framework's are not ours to
+# mend): none with this release's compiler and framework either.
+warnings=$(grep -h "^$SRC/.*warning:" "$LOGS/main.log" "$LOGS/unit-build.log" | sort -u || true)
+if [ -n "$warnings" ]; then
+    echo "$warnings" >&2
+    die "the build in the root warns about the project's sources (see $LOGS/main.log, $LOGS/unit-build.log)"
+fi
 
 # Ardour, with the package's plug-ins ---------------------------------------
 
