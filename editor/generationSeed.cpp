@@ -2,6 +2,7 @@
 #include "editor/palette.h"
 #include "editor/panelGeometry.h"
 #include "engine/ParameterIds.h"
+#include "editor/plainFont.h"
 
 generationSeed::generationSeed (juce::AudioProcessorValueTreeState& tree)
     : seedParameter (tree.getParameter (ParameterIds::noiseGenerationSeed))
@@ -15,9 +16,7 @@ generationSeed::generationSeed (juce::AudioProcessorValueTreeState& tree)
     // rather than throwing it away.
     seedLabel.setEditable (true, false, false);
 
-    juce::Font font;
-    font.setHeight (24.0f);
-    seedLabel.setFont (font);
+    seedLabel.setFont (plainFont (24.0f));
 
     seedLabel.addListener (this);
     seedLabel.setText (seedParameter->getCurrentValueAsText(), juce::dontSendNotification);

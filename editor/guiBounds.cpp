@@ -2,6 +2,7 @@
 #include "editor/palette.h"
 #include "editor/panelGeometry.h"
 #include "engine/ParameterIds.h"
+#include "engine/ExactlyEqual.h"
 
 namespace
 {
@@ -156,7 +157,7 @@ guiBounds::~guiBounds() = default;
 void guiBounds::paint (juce::Graphics& g)
 {
     // The processor raises this flag from whatever thread restored the state.
-    if (loadSaveStateValue->load() != 0.0f)
+    if (! exactlyEqual (loadSaveStateValue->load(), 0.0f))
         pickUpRestoredState();
 
     // Fixed coordinates: the artwork ignores the panel's size and state.
@@ -190,10 +191,10 @@ void guiBounds::pickUpRestoredState()
         const auto* parameter = keySelector.parameterById.at (id);
         const auto note = keySelector.noteById.at (id);
 
-        if (parameter->getValue() == 1.0f)
+        if (exactlyEqual (parameter->getValue(), 1.0f))
             keySelector.keyState->noteOn (channel, note, 1.0f);
 
-        if (parameter->getValue() == 0.0f)
+        if (exactlyEqual (parameter->getValue(), 0.0f))
             keySelector.keyState->noteOff (channel, note, 1.0f);
     }
 

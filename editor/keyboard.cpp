@@ -1,5 +1,6 @@
 #include "editor/keyboard.h"
 #include "engine/NoteQuantiser.h"
+#include "engine/ExactlyEqual.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ keyboard::keyboard (juce::MidiKeyboardState& stateToShow, juce::AudioProcessorVa
         parameterById[id] = parameter;
         noteById[id] = key;
 
-        if (parameter->getValue() == 1.0f)
+        if (exactlyEqual (parameter->getValue(), 1.0f))
             keyState->noteOn (channel, key, 1.0f);
 
         ++key;

@@ -1,5 +1,6 @@
 #include "editor/noteSelector.h"
 #include "editor/palette.h"
+#include "editor/plainFont.h"
 
 namespace
 {
@@ -36,9 +37,7 @@ noteSelector::noteSelector (juce::AudioProcessorValueTreeState& tree, juce::Stri
 
     noteNameLabel.setJustificationType (juce::Justification::centred);
 
-    juce::Font font;
-    font.setHeight (20.0f);
-    noteNameLabel.setFont (font);
+    noteNameLabel.setFont (plainFont (20.0f));
 
     noteNameLabel.setColour (juce::Label::textColourId, palette::sand);
     noteNameLabel.setColour (juce::Label::textWhenEditingColourId, palette::sand);

@@ -1,4 +1,5 @@
 #include "engine/NoteQuantiser.h"
+#include "engine/ExactlyEqual.h"
 #include "engine/ParameterIds.h"
 
 const std::array<const char*, 12> NoteQuantiser::pitchClassIds { "C_Bool", "C#_Bool", "D_Bool", "D#_Bool",
@@ -23,7 +24,7 @@ bool NoteQuantiser::isAllowed (int noteNumber) const noexcept
     // The limits are re-read at every comparison, so another thread can move
     // them during a search; keep the index in 0..11 whatever the number.
     const auto pitchClass = ((noteNumber % 12) + 12) % 12;
-    return pitchClassSwitches[(size_t) pitchClass]->load (std::memory_order_relaxed) == 1.0f;
+    return exactlyEqual (pitchClassSwitches[(size_t) pitchClass]->load (std::memory_order_relaxed), 1.0f);
 }
 
 int NoteQuantiser::quantise (float candidate) const noexcept

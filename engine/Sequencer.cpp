@@ -1,4 +1,5 @@
 #include "engine/Sequencer.h"
+#include "engine/ExactlyEqual.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ void Sequencer::generateMidi (juce::MidiBuffer& midi,
                               int numSamples) noexcept
 {
     const float density = notesPerSecond->load (std::memory_order_relaxed);
-    const float probability = density == 0.0f ? 0.0f : density / (float) sampleRate;
+    const float probability = exactlyEqual (density, 0.0f) ? 0.0f : density / (float) sampleRate;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -65,7 +66,7 @@ void Sequencer::generateMidi (juce::MidiBuffer& midi,
         const float span = upper - lower;
         float k = std::round (pitchDraw * span);
 
-        if (k == span)
+        if (exactlyEqual (k, span))
             k = 0.0f;
 
         const int note = quantiser.quantise (lower + k);

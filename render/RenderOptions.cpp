@@ -1,4 +1,5 @@
 #include "render/RenderOptions.h"
+#include "engine/ExactlyEqual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ namespace
     {
         const auto value = parseNumber (text);
 
-        if (! value || *value != std::floor (*value) || *value < minimum || *value > 1.0e9)
+        if (! value || ! exactlyEqual (*value, std::floor (*value)) || *value < minimum || *value > 1.0e9)
             return {};
 
         return (int) *value;

@@ -1,4 +1,5 @@
 #include "render/Renderer.h"
+#include "engine/ExactlyEqual.h"
 
 #include "engine/PlainValue.h"
 
@@ -44,15 +45,15 @@ std::optional<juce::String> Renderer::checkSettings() const
             return "value " + setting.valueText + " for " + setting.id + " in '" + setting.flag + "' " + what;
         };
 
-        if (parameter->isBoolean() && setting.value != range.getStart() && setting.value != range.getEnd())
+        if (parameter->isBoolean() && ! exactlyEqual (setting.value, (double) range.getStart()) && ! exactlyEqual (setting.value, (double) range.getEnd()))
             return problem ("is not " + juce::String (range.getStart()) + " or " + juce::String (range.getEnd()));
 
         if (setting.value < range.getStart() || setting.value > range.getEnd())
             return problem ("is outside " + rangeText);
 
-        if (interval > 0.0 && std::fmod (setting.value - range.getStart(), interval) != 0.0)
-            return problem ((interval == 1.0 ? juce::String ("is not a whole number in ")
-                                             : "is not a step of " + juce::String (interval) + " in ")
+        if (interval > 0.0 && ! exactlyEqual (std::fmod (setting.value - range.getStart(), interval), 0.0))
+            return problem ((exactlyEqual (interval, 1.0) ? juce::String ("is not a whole number in ")
+                                                          : "is not a step of " + juce::String (interval) + " in ")
                             + rangeText);
     }
 

@@ -1,18 +1,45 @@
 #!/bin/sh
-# Installs everything the build, the tools and the tests need (Debian 12).
+# Installs what building Sorvadine needs (Debian 12 and 13):
+#
+#   tools/install-deps.sh           the compiler, CMake, JUCE and the libraries
+#                                   it builds against (what tools/main.sh needs)
+#   tools/install-deps.sh --tests   that, plus everything the test suite runs:
+#                                   GoogleTest, clang, a virtual display, JACK,
+#                                   the LV2 tools and Ardour
+#
+# The Windows cross-build tools are installed by tools/windows.sh.
 set -eu
-SUDO=""
-if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends \
-    build-essential cmake pkg-config git ca-certificates \
-    juce-modules-source \
-    libgtest-dev libgmock-dev libbenchmark-dev \
-    clang libclang-rt-14-dev clang-format \
-    xvfb xauth imagemagick x11-utils xdotool \
-    jackd2 jalv lilv-utils lv2-dev \
-    ardour \
-    sordi serdi \
-    desktop-file-utils libxml2-utils \
-    dpkg-dev file >/dev/null
+cd "$(dirname "$0")/.."
+. tools/lib/apt.sh
+
+TESTS=0
+for arg in "$@"; do
+    case "$arg" in
+        --tests) TESTS=1 ;;
+        *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+    esac
+done
+
+# juce-modules-source pulls in the -dev packages of the libraries the
+# framework links (X11, ALSA, freetype, ...); the LV2 headers are only a
+# recommendation of it, so they are named here.
+set -- build-essential cmake pkg-config git ca-certificates file \
+    juce-modules-source lv2-dev
+
+# libclang-rt-dev rather than a versioned name: it follows each release's
+# default clang. Debian 13 moved jack_lsp and the other JACK command-line
+# tools out of jackd2 into jack-example-tools, which Debian 12 does not have.
+if [ "$TESTS" = 1 ]; then
+    set -- "$@" \
+        python3 \
+        libgtest-dev libgmock-dev libbenchmark-dev \
+        clang libclang-rt-dev clang-format \
+        xvfb xauth imagemagick x11-utils xdotool \
+        jackd2 'jack-example-tools?' jalv lilv-utils \
+        ardour \
+        sordi serdi \
+        desktop-file-utils libxml2-utils \
+        dpkg-dev
+fi
+
+apt_install "$@" || { echo "install-deps.sh: installing the packages failed (see above)" >&2; exit 1; }

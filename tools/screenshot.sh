@@ -34,7 +34,7 @@ if [ -z "$app" ] || { [ ! -x "$app" ] && [ "$windows" = 0 ]; } || [ ! -f "$app" 
 fi
 
 for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (tools/install-deps.sh)" >&2; exit 2; }
+    command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (tools/install-deps.sh --tests)" >&2; exit 2; }
 done
 
 . "$root/tools/lib/processes.sh"

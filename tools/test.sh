@@ -7,10 +7,33 @@
 set -u
 cd "$(dirname "$0")/.."
 
-if ! ./tools/install-deps.sh; then
-    echo "test: installing the build tools failed (tools/install-deps.sh): nothing was built" >&2
+if ! ./tools/install-deps.sh --tests; then
+    echo "test: installing the build and test tools failed (tools/install-deps.sh --tests): nothing was built" >&2
     exit 1
 fi
+
+# The Debian 13 root is made and filled while the host builds: the parts that
+# wait on the network run in the background from here on, and the Debian 13
+# stage at the end waits for them. debootstrap, chroot and mount need root;
+# sudo still holds the password given for the install above, and passes a
+# TERM on.
+AS_ROOT=""
+if [ "$(id -u)" != 0 ]; then AS_ROOT="sudo"; fi
+mkdir -p build-debian13
+$AS_ROOT ./tools/test-debian13.sh --prepare >build-debian13/prepare.log 2>&1 &
+PREPARE_PID=$!
+# Stopped, the preparation unmounts what it mounted in the root before it
+# ends, so it is waited for rather than killed outright.
+stop_prepare()
+{
+    if kill -0 "$PREPARE_PID" 2>/dev/null; then
+        kill "$PREPARE_PID" 2>/dev/null || true
+        wait "$PREPARE_PID" 2>/dev/null || true
+    fi
+}
+trap stop_prepare EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 newline='
 '
@@ -41,12 +64,27 @@ main_built=no
 
 main_build()
 {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"$(nproc)" && main_built=yes
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSORVADINE_BUILD_TESTS=ON -DSORVADINE_BUILD_BENCH=ON \
+        && cmake --build build -j"$(nproc)" && main_built=yes
 }
 
-# The VST3 SDK's validator, which ctest runs on the VST3: built once (its
-# time printed) and kept in build-vst3sdk/.
-./tools/vst3-validator.sh
+# Debian 13: the README's main command, the unit tests, the streams, the
+# package made here and Ardour 8, in a Debian 13 root.
+debian13()
+{
+    if ! wait "$PREPARE_PID"; then
+        cat build-debian13/prepare.log >&2
+        echo "test: preparing the Debian 13 root failed (see build-debian13/prepare.log)" >&2
+        return 1
+    fi
+    cat build-debian13/prepare.log
+
+    if [ "$main_built" != yes ]; then
+        echo "test: Debian 13 stage not run: it compares with the main build, which failed" >&2
+        return 1
+    fi
+    $AS_ROOT ./tools/test-debian13.sh --prepared
+}
 
 # Anything that opens a window runs on a virtual display.
 main_tests()
@@ -64,9 +102,13 @@ main_tests()
 # The stages, in order. A new stage is one more line here (and a function
 # or script that returns non-zero when it fails).
 stage "main build" main_build
+# The VST3 SDK's validator, which ctest runs on the VST3: built once and
+# kept in build-vst3sdk/.
+stage "VST3 validator build" ./tools/vst3-validator.sh
 stage "main tests" main_tests
 stage "hardening" ./tools/test-hardening.sh
 stage "Windows" ./tools/test-windows.sh
+stage "Debian 13" debian13
 
 echo
 echo "test: summary"

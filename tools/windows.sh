@@ -40,9 +40,6 @@ step_end() {
 "
 }
 
-SUDO=""
-if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-
 # A run that stops half-way must not leave an older run's packages behind
 # to be mistaken for its own.
 rm -rf "$PACKAGES"
@@ -51,13 +48,12 @@ rm -rf "$PACKAGES"
 
 if [ "$INSTALL" = 1 ]; then
     step_start "apt-get install"
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq || die "apt-get update failed"
-    $SUDO apt-get install -y -qq --no-install-recommends \
+    . "$ROOT/tools/lib/apt.sh"
+    apt_install \
         build-essential cmake pkg-config ccache juce-modules-source \
         g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
         binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
-        googletest wine wine64 nsis zip dpkg-dev file >/dev/null \
+        googletest wine wine64 nsis zip dpkg-dev file \
         || die "apt-get install failed"
     step_end
 fi

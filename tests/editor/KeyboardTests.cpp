@@ -1,4 +1,5 @@
 #include "tests/editor/EditorFixture.h"
+#include "engine/ExactlyEqual.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ protected:
     {
         std::vector<int> on;
         for (int k = 0; k < 12; ++k)
-            if (raw (pitchClassIds[k]) == 1.0f)
+            if (exactlyEqual (raw (pitchClassIds[k]), 1.0f))
                 on.push_back (72 + k);
 
         EXPECT_EQ (keysDown(), on);

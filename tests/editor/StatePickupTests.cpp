@@ -1,4 +1,5 @@
 #include "tests/editor/EditorFixture.h"
+#include "engine/ExactlyEqual.h"
 
 namespace
 {
@@ -179,7 +180,7 @@ TEST_F (StatePickupTest, ARestoreWithoutAnEditorIsPickedUpByTheNextOne)
     EXPECT_EQ (panel().velocityLowerBoundLabel.getText(), "30.5");
 
     for (const auto* id : pitchClassIds)
-        EXPECT_EQ (parameter (id).getValue() == 1.0f,
+        EXPECT_EQ (exactlyEqual (parameter (id).getValue(), 1.0f),
                    panel().keySelectorState.isNoteOn (1, panel().keySelector.noteById.at (id)))
             << id;
 }

@@ -1,4 +1,5 @@
 #include "tests/engine/ReferenceSequencer.h"
+#include "engine/ExactlyEqual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ float ReferenceSequencer::value (const char* id) const
 
 bool ReferenceSequencer::isOn (int pitchClass) const
 {
-    return value (pitchClassNames[pitchClass]) == 1.0f;
+    return exactlyEqual (value (pitchClassNames[pitchClass]), 1.0f);
 }
 
 float ReferenceSequencer::draw (std::mt19937& engine)
@@ -70,7 +71,7 @@ EventList ReferenceSequencer::generate (int numSamples)
     takeSeed();
 
     const float notesPerSecond = value ("notesPerSecond");
-    const float p = notesPerSecond == 0.0f ? 0.0f : notesPerSecond / (float) sampleRate;
+    const float p = exactlyEqual (notesPerSecond, 0.0f) ? 0.0f : notesPerSecond / (float) sampleRate;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -82,7 +83,7 @@ EventList ReferenceSequencer::generate (int numSamples)
         const float span = upper - lower;
         float k = std::round (u2 * span);
 
-        if (k == span)
+        if (exactlyEqual (k, span))
             k = 0.0f;
 
         const int note = quantise (lower + k);
@@ -100,8 +101,8 @@ EventList ReferenceSequencer::generate (int numSamples)
 
         out.push_back (MidiEvent::noteOn (i, note, velocity));
 
-        pending.remove_if ([note] (const PendingNoteOff& p)
-                           { return p.message.note() == note; });
+        pending.remove_if ([note] (const PendingNoteOff& off)
+                           { return off.message.note() == note; });
 
         const float length = value ("noteLength");
         pending.push_back ({ MidiEvent::noteOff (0, note), (int) ((float) i + (float) sampleRate * length) });

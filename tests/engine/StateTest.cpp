@@ -156,7 +156,9 @@ TEST_F (StateTest, SaveAndRestoreGiveBackEveryValue)
     for (const auto& [id, value] : savedParams (checkLayout (save (restored))))
     {
         if (id != "loadSaveState")
+        {
             EXPECT_FLOAT_EQ ((float) value, before.at (id)) << id;
+        }
     }
 }
 
@@ -179,7 +181,9 @@ TEST_F (StateTest, RestoreRaisesOnlyTheRawFlag)
     for (const auto& [id, value] : savedParams (checkLayout (save (rig))))
     {
         if (id == "loadSaveState")
+        {
             EXPECT_EQ (value, 0.0);
+        }
     }
 }
 

@@ -21,7 +21,7 @@ stop_process()
 
 start_display()
 {
-    command -v Xvfb >/dev/null 2>&1 || { echo "$(basename "$0"): Xvfb is missing (tools/install-deps.sh)" >&2; exit 2; }
+    command -v Xvfb >/dev/null 2>&1 || { echo "$(basename "$0"): Xvfb is missing (tools/install-deps.sh --tests)" >&2; exit 2; }
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
     # shellcheck disable=SC2034 # the caller stops it
     DISPLAY_PID=$!
