@@ -338,6 +338,7 @@ if [ -n "$warnings" ]; then
     echo "$warnings" >&2
     die "the build in the root warns about the project's sources (see $LOGS/main.log, $LOGS/unit-build.log)"
 fi
+echo "   no warnings in the project's own sources"
 
 # Ardour, with the package's plug-ins ---------------------------------------
 
