@@ -10,9 +10,10 @@
 #
 # Nothing here needs Mono or Gecko, and their installers ask; the menu
 # builder would copy an installer's Start-menu entries into the desktop's
-# menus.
+# menus; Wine's debugger would hold a crashed program open behind a dialog
+# until the run's time limit, where the crash itself must end the run.
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winedbg.exe="
 
 # Wine opens its windows on whatever display it inherits: on a desktop
 # those would pop up in front of the developer.
