@@ -105,6 +105,16 @@ apt_source_setup()
         || apt_source_die "apt-get update with the derived deb-src entries failed (see $APT_SOURCE_DIR/update.log)"
 }
 
+# apt_source_versions PKG: the versions of source package PKG that apt
+# offers, newest first; stops when there is none.
+apt_source_versions()
+{
+    v=$(apt_private apt-cache showsrc "$1" 2>/dev/null \
+        | sed -n 's/^Version:[[:space:]]*//p' | sort -u -r -V)
+    [ -n "$v" ] || apt_source_die "apt offers no source package $1 (see $APT_SOURCE_DIR/update.log)"
+    echo "$v"
+}
+
 apt_source_fetch()
 {
     srcpkg=$1
@@ -114,9 +124,7 @@ apt_source_fetch()
     # The newest version apt offers first; when the archive no longer holds
     # its files (a security update replaced by a newer one, or a mirror that
     # lags behind its index), the next one apt offers.
-    versions=$(apt_private apt-cache showsrc "$srcpkg" 2>/dev/null \
-        | sed -n 's/^Version:[[:space:]]*//p' | sort -u -r -V)
-    [ -n "$versions" ] || apt_source_die "apt offers no source package $srcpkg (see $APT_SOURCE_DIR/update.log)"
+    versions=$(apt_source_versions "$srcpkg") || exit 1
     : >"$dest.log"
     fetched=""
     for v in $versions; do
@@ -143,9 +151,7 @@ apt_source_fetch_upstream()
     dest=$2
     rm -rf "$dest"
     mkdir -p "$dest"
-    versions=$(apt_private apt-cache showsrc "$srcpkg" 2>/dev/null \
-        | sed -n 's/^Version:[[:space:]]*//p' | sort -u -r -V)
-    [ -n "$versions" ] || apt_source_die "apt offers no source package $srcpkg (see $APT_SOURCE_DIR/update.log)"
+    versions=$(apt_source_versions "$srcpkg") || exit 1
     : >"$dest.log"
     fetched=""
     for v in $versions; do
