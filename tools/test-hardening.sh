@@ -162,7 +162,7 @@ tsan_tests()
     mkdir -p "$home"
     run_gtest "the validation host's concurrency tests, VST3 and LV2 (TSan)" 2 build-tsan/tests/host/concurrency.json \
         env HOME="$home" LV2_PATH="$(pwd)/build-tsan/Sorvadine_artefacts/Release/LV2" \
-        build-tsan/tests/host/sorvadine-validate-host --gtest_filter='*/Concurrency.*'
+        build-tsan/tests/host/sorvadine-validate-host_artefacts/Release/sorvadine-validate-host --gtest_filter='*/Concurrency.*'
 }
 
 part "clang build (ASan, UBSan, fuzzer)" clang_build
