@@ -13,7 +13,7 @@
 # if it succeeds and ran exactly the tests expected of it: a filter or a
 # listing that matches nothing is a failure, not a pass.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 jobs=$(nproc)
 display="-screen 0 1280x1024x24"
@@ -49,8 +49,9 @@ tsan_built=no
 
 built()
 {
-    eval "ok=\$${1}_built"
-    [ "$ok" = yes ] && return 0
+    case "$1:$clang_built:$tsan_built" in
+        clang:yes:* | tsan:*:yes) return 0 ;;
+    esac
     echo "test-hardening: not run: the $1 build failed" >&2
     return 1
 }
@@ -89,7 +90,8 @@ print (sum (1 for suite in json.load (open (sys.argv[1]))["testsuites"]
 # --- ASan + UBSan (clang) and libFuzzer -------------------------------------
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
+LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS
 
 clang_build()
 {
@@ -148,7 +150,8 @@ tsan_build()
 tsan_tests()
 {
     built tsan || return 1
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/tools/tsan.supp"
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/tools/tsan.supp"
+    export TSAN_OPTIONS
 
     run_gtest "the editor's concurrency test (TSan)" 1 build-tsan/tests/editor/concurrency.json \
         build-tsan/tests/editor/sorvadine-editor-tests --gtest_filter='Concurrency.*'
@@ -159,7 +162,7 @@ tsan_tests()
     mkdir -p "$home"
     run_gtest "the validation host's concurrency tests, VST3 and LV2 (TSan)" 2 build-tsan/tests/host/concurrency.json \
         env HOME="$home" LV2_PATH="$(pwd)/build-tsan/Sorvadine_artefacts/Release/LV2" \
-        build-tsan/tests/host/sorvadine-validate-host --gtest_filter='*/Concurrency.*'
+        build-tsan/tests/host/sorvadine-validate-host_artefacts/Release/sorvadine-validate-host --gtest_filter='*/Concurrency.*'
 }
 
 part "clang build (ASan, UBSan, fuzzer)" clang_build

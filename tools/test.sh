@@ -5,7 +5,7 @@
 # all that is broken; a summary with each stage's outcome and time comes at
 # the end, and the script fails if any stage failed.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 if ! ./tools/install-deps.sh --tests; then
     echo "test: installing the build and test tools failed (tools/install-deps.sh --tests): nothing was built" >&2
