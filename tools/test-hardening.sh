@@ -75,11 +75,23 @@ run_gtest()
         return
     fi
 
-    if ! ran=$(python3 -c 'import json, sys
-print (sum (1 for suite in json.load (open (sys.argv[1]))["testsuites"]
-              for case in suite["testsuite"] if case.get ("result") == "COMPLETED"))' "$report"); then
+    # "ran" counts the tests that ran to completion; "listed" those the
+    # program holds that are not disabled (a run without a filter).
+    if ! counts=$(python3 -c 'import json, sys
+cases = [ case for suite in json.load (open (sys.argv[1]))["testsuites"] for case in suite["testsuite"] ]
+print (sum (1 for c in cases if c.get ("result") == "COMPLETED"), sum (1 for c in cases if c.get ("result") != "SUPPRESSED"))' "$report"); then
         fail "$what: no readable test report ($report)"
         return
+    fi
+    ran=${counts% *}
+    listed=${counts#* }
+
+    if [ "$expected" = all ]; then
+        if [ "$listed" -eq 0 ]; then
+            fail "$what: the program holds no tests (report: $report)"
+            return
+        fi
+        expected=$listed
     fi
 
     if [ "$ran" -ne "$expected" ]; then
@@ -102,16 +114,32 @@ clang_build()
 }
 
 # The unit-test programs are those whose tests carry the label "unit"; each
-# runs once, whole, and must run as many tests as ctest lists for it. The
+# runs once, whole, and must run as many tests as ctest lists for it (or,
+# where ctest runs the program whole, every test it holds). The
 # validation host is not among them: it loads the bundles, which this build
 # does not make.
 unit_tests()
 {
     built clang || return 1
 
+    # A ctest test that names one gtest test counts as one, unless ctest
+    # disables it; one that runs its program without a filter stands for
+    # all the program's tests that are not disabled ("all").
     if ! listing=$(cd build-clang && ctest -N -L unit --show-only=json-v1 | python3 -c 'import collections, json, sys
-counts = collections.Counter (t["command"][0] for t in json.load (sys.stdin)["tests"] if "command" in t)
-print ("\n".join ("%d %s" % (n, program) for program, n in sorted (counts.items())))'); then
+counts = collections.Counter()
+whole = set()
+for t in json.load (sys.stdin)["tests"]:
+    if "command" not in t:
+        continue
+    program = t["command"][0]
+    if any (p["name"] == "DISABLED" and p["value"] for p in t.get ("properties", [])):
+        counts[program] += 0
+    elif any (a.startswith ("--gtest_filter=") for a in t["command"][1:]):
+        counts[program] += 1
+    else:
+        whole.add (program)
+for program in sorted (set (counts) | whole):
+    print ("%s %s" % ("all" if program in whole else counts[program], program))'); then
         fail "cannot list the unit tests in build-clang"
         return
     fi
