@@ -133,7 +133,7 @@ for t in json.load (sys.stdin)["tests"]:
         continue
     program = t["command"][0]
     if any (p["name"] == "DISABLED" and p["value"] for p in t.get ("properties", [])):
-        counts[program] += 0
+        counts[program] += 0    # listed all the same, expecting none of it
     elif any (a.startswith ("--gtest_filter=") for a in t["command"][1:]):
         counts[program] += 1
     else:
