@@ -31,7 +31,7 @@ set -- build-essential cmake pkg-config git ca-certificates file \
 # tools out of jackd2 into jack-example-tools, which Debian 12 does not have.
 if [ "$TESTS" = 1 ]; then
     set -- "$@" \
-        python3 \
+        python3 ccache \
         libgtest-dev libgmock-dev libbenchmark-dev \
         clang libclang-rt-dev clang-format \
         xvfb xauth imagemagick x11-utils xdotool \

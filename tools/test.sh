@@ -62,9 +62,15 @@ stage()
 
 main_built=no
 
+# The main build goes through ccache, with paths taken relative to the
+# checkout, so that later trees built from a copy of these sources (the
+# mutation check's) compile only what differs.
+export CCACHE_BASEDIR="$PWD"
+
 main_build()
 {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSORVADINE_BUILD_TESTS=ON -DSORVADINE_BUILD_BENCH=ON \
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         && cmake --build build -j"$(nproc)" && main_built=yes
 }
 
