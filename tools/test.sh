@@ -112,6 +112,10 @@ stage "main build" main_build
 # kept in build-vst3sdk/.
 stage "VST3 validator build" ./tools/vst3-validator.sh
 stage "main tests" main_tests
+# Small changes to the engine, each of which the engine's unit tests must
+# notice; built from a copy of the sources beside build/, whose objects it
+# reuses through ccache.
+stage "mutation check" ./tools/mutants.sh
 stage "hardening" ./tools/test-hardening.sh
 stage "Windows" ./tools/test-windows.sh
 stage "Debian 13" debian13

@@ -2,6 +2,8 @@
 #include "tests/engine/ReferenceSequencer.h"
 #include "tests/support/RowName.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -73,6 +75,15 @@ namespace
             .on (all)
             .blocks (1500)
             .notes (5000, unlimited),
+        // At 48 kHz the trigger draws of the default seed come within a ten
+        // thousandth of the probability about 1.2 s in, so a slightly wrong
+        // probability changes this stream.
+        StreamCase { "DenseWideRangeAt48k" }
+            .set ({ { "notesPerSecond", 500 }, { "noteRangeLowerLimit", 1 }, { "noteRangeUpperLimit", 127 } })
+            .on (all)
+            .at (48000, 512)
+            .blocks (300)
+            .notes (1200, unlimited),
         StreamCase { "ShortNotes" }.set ({ { "notesPerSecond", 300 }, { "noteLength", 0.0117f } }).on (cMajor).blocks (300).notes (500, unlimited),
         StreamCase { "ReversedVelocityBounds" }
             .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 120 }, { "velocityUpperBound", 3 } })
@@ -299,3 +310,67 @@ TEST (CandidatePitch, HalfwayProductRoundsAwayFromZero)
     ASSERT_NE (found, events.end());
     EXPECT_EQ (found->note(), 111);
 }
+
+namespace
+{
+    /** A sample at which the trigger draw is exactly the note probability,
+        or the float just below it. Such draws are about one in 10^9 for a
+        given density. tools/find-probability-tie.py found the first two rows,
+        where the density is chosen to fit an early draw; the others, at the
+        top density, come from walking the first 2^20 draws of every seed. */
+    struct TriggerEdgeCase
+    {
+        const char* name;
+        double sampleRate;
+        int seed;
+        int sample; // counted from the first block after the seed is set
+        float notesPerSecond;
+        bool drawBelowProbability; // else the draw equals it
+    };
+
+    void PrintTo (const TriggerEdgeCase& c, std::ostream* os) { *os << c.name; }
+
+    const TriggerEdgeCase triggerEdgeCases[] {
+        // Here the rounded probability is below the exact quotient, so a
+        // comparison with the unrounded quotient would start a note too.
+        { "DrawEqualsRoundedDownProbability", 44100, 1024, 15, 0x1.b6f0c8p+8f, false },
+        { "DrawEqualsRoundedDownProbabilityAt48k", 48000, 1024, 15, 0x1.ddc228p+8f, false },
+        { "DrawEqualsTopDensityProbability", 44100, 885, 524934, 500, false },
+        { "DrawJustBelowTopDensityProbability", 44100, 161, 519265, 500, true },
+        { "DrawEqualsTopDensityProbabilityAt48k", 48000, 797, 122692, 500, false },
+        { "DrawJustBelowTopDensityProbabilityAt48k", 48000, 987, 42532, 500, true },
+    };
+
+    class TriggerEdge : public ::testing::TestWithParam<TriggerEdgeCase>
+    {
+    };
+}
+
+TEST_P (TriggerEdge, NoteStartsOnlyWhenTheDrawIsStrictlyBelowTheProbability)
+{
+    // Pins the probability down to the last bit from the side the row
+    // tests: one float more or less, or a comparison that lets equality
+    // through, and the note at this sample comes or goes.
+    const auto& c = GetParam();
+
+    std::mt19937 trigger ((uint32_t) c.seed);
+    trigger.discard ((unsigned long long) c.sample);
+    const float draw = ReferenceSequencer::draw (trigger);
+    const float probability = c.notesPerSecond / (float) c.sampleRate;
+    ASSERT_EQ (draw, c.drawBelowProbability ? std::nextafter (probability, 0.0f) : probability);
+
+    EngineRig rig (c.sampleRate, 512);
+    rig.setAllPitchClasses();
+    rig.set ("noiseGenerationSeed", (float) c.seed);
+    rig.set ("notesPerSecond", 0);
+    ASSERT_TRUE (rig.process (c.sample).empty());
+
+    ASSERT_EQ (rig.set ("notesPerSecond", c.notesPerSecond), c.notesPerSecond);
+    const auto events = rig.process (1);
+    const auto started = std::any_of (events.begin(), events.end(),
+                                      [] (const MidiEvent& e)
+                                      { return e.isNoteOn(); });
+    EXPECT_EQ (started, c.drawBelowProbability);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, TriggerEdge, ::testing::ValuesIn (triggerEdgeCases), rowName());

@@ -1,0 +1,502 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Mutation check of the engine: makes one small change at a time to the
+# engine's sources (a comparison flipped or loosened, a constant nudged, an
+# operand dropped, two draws swapped, a division done in double, a branch
+# skipped), builds the engine's unit tests against it and runs them. Every
+# change must turn a test red, unless the table lists it as equivalent, with
+# the reason why no test can tell it from the real code.
+#
+# The changes are made to a copy of the sources, build/mutants/src, never to
+# the checkout. Its build tree, build/mutants/src/build, lies where build/
+# lies beside the checkout's sources, and compiles through ccache with paths
+# taken relative to the checkout, so that its first build reuses the main
+# build's objects and each change then costs one file's compile and a link.
+#
+# Usage: tools/mutants.sh [--list] [NAME...]
+#   --list   checks that every change in the table applies, builds nothing
+#   NAME     runs only the named changes (all by default)
+#
+# Prints one line per change and fails when a change survives that the table
+# does not list as equivalent, when a listed one is killed, or when a change
+# does not apply or does not build (the table is then at fault).
+set -u
+cd "$(dirname "$0")/.." || exit 1
+root=$PWD
+started=$(date +%s)
+
+. tools/lib/processes.sh
+
+say()
+{
+    echo "mutants: $*"
+}
+
+list_only=no
+wanted=""
+for argument in "$@"; do
+    case $argument in
+        --list) list_only=yes ;;
+        -*)
+            echo "mutants: unknown option $argument (usage: tools/mutants.sh [--list] [NAME...])" >&2
+            exit 2
+            ;;
+        *) wanted="$wanted $argument " ;;
+    esac
+done
+
+# The table. Each entry is a few lines, "key: value", and ends at a blank
+# line: the file, the text to find (exactly once) and its replacement, where
+# \n stands for a line break; an equivalent change also gives its reason.
+table()
+{
+    cat <<'EOF'
+name: trigger-probability-nudged-up
+file: engine/Sequencer.cpp
+from: density / (float) sampleRate;
+to: density / (float) sampleRate * 1.0001f;
+
+name: trigger-probability-nudged-down
+file: engine/Sequencer.cpp
+from: density / (float) sampleRate;
+to: density / (float) sampleRate * 0.9999f;
+
+name: trigger-probability-divided-in-double
+file: engine/Sequencer.cpp
+from: density / (float) sampleRate;
+to: (float) ((double) density / sampleRate);
+equivalent: a quotient of two floats rounded once to double and again to float is the float quotient (53 >= 2 * 24 + 2 bits)
+
+name: trigger-zero-density-shortcut-skipped
+file: engine/Sequencer.cpp
+from: exactlyEqual (density, 0.0f) ? 0.0f : density / (float) sampleRate;
+to: density / (float) sampleRate;
+equivalent: 0 or -0 over a positive rate is 0 or -0, and no draw is below either
+
+name: trigger-test-at-most
+file: engine/Sequencer.cpp
+from: if (! (triggerDraw < probability))
+to: if (! (triggerDraw <= probability))
+
+name: trigger-test-against-unrounded-quotient
+file: engine/Sequencer.cpp
+from: if (! (triggerDraw < probability))
+to: if (! (triggerDraw < (double) density / sampleRate))
+
+name: draws-taken-in-other-order
+file: engine/Sequencer.cpp
+from: const float triggerDraw = draw (triggerEngine);\n        const float pitchDraw = draw (pitchEngine);
+to: const float pitchDraw = draw (pitchEngine);\n        const float triggerDraw = draw (triggerEngine);
+equivalent: each of the two draws comes from its own engine, so their order does not matter
+
+name: draws-from-swapped-engines
+file: engine/Sequencer.cpp
+from: const float triggerDraw = draw (triggerEngine);\n        const float pitchDraw = draw (pitchEngine);
+to: const float triggerDraw = draw (pitchEngine);\n        const float pitchDraw = draw (triggerEngine);
+
+name: draw-scale-by-2^32-1
+file: engine/Sequencer.h
+from: (1.0f / 4294967296.0f)
+to: (1.0f / 4294967295.0f)
+equivalent: 1 / (2^32 - 1) rounds to the same float as 2^-32
+
+name: first-sample-skipped
+file: engine/Sequencer.cpp
+from: for (int i = 0; i < numSamples; ++i)
+to: for (int i = 1; i < numSamples; ++i)
+
+name: candidate-rounded-half-to-even
+file: engine/Sequencer.cpp
+from: std::round (pitchDraw * span)
+to: std::nearbyint (pitchDraw * span)
+
+name: top-of-range-not-wrapped
+file: engine/Sequencer.cpp
+from: if (exactlyEqual (k, span))
+to: if (false && exactlyEqual (k, span))
+
+name: no-note-test-loosened
+file: engine/Sequencer.cpp
+from: if (note < 0)
+to: if (note < -1)
+
+name: velocity-scaled
+file: engine/Sequencer.cpp
+from: const float a = (high - low) / 127.0f;
+to: const float a = (high - low) / 127.0f * 0.999f;
+
+name: velocity-lower-bound-dropped
+file: engine/Sequencer.cpp
+from: const float v = low / 127.0f + b;
+to: const float v = b;
+
+name: velocity-summed-in-double
+file: engine/Sequencer.cpp
+from: const float v = low / 127.0f + b;
+to: const float v = (float) ((double) low / 127.0 + b);
+
+name: note-off-position-in-double
+file: engine/Sequencer.cpp
+from: const float position = (float) i + (float) sampleRate * length;
+to: const double position = (double) i + (double) sampleRate * length;
+
+name: note-off-one-sample-late
+file: engine/Sequencer.cpp
+from: { noteOffTemplate, (int) position }
+to: { noteOffTemplate, (int) position + 1 }
+
+name: retrigger-keeps-earlier-note-off
+file: engine/Sequencer.cpp
+from: return pending.message.getNoteNumber() == note;
+to: return pending.message.getNoteNumber() == note + 128;
+
+name: note-off-at-block-end-sent
+file: engine/Sequencer.cpp
+from: if (pending.samplePosition < numSamples)
+to: if (pending.samplePosition <= numSamples)
+
+name: note-off-counted-down-one-short
+file: engine/Sequencer.cpp
+from: pending.samplePosition -= numSamples;
+to: pending.samplePosition -= numSamples - 1;
+
+name: stop-sends-no-note-offs
+file: engine/Sequencer.cpp
+from: midi.addEvent (pending.message, 0);
+to: juce::ignoreUnused (midi, pending);
+
+name: stop-keeps-note-offs-pending
+file: engine/Sequencer.cpp
+from: pendingNoteOffs.clear();
+to: juce::ignoreUnused (pendingNoteOffs);
+
+name: new-seed-ignored
+file: engine/Sequencer.cpp
+from: if (seed == appliedSeed)
+to: if (seed == appliedSeed || true)
+
+name: new-seed-keeps-pitch-stream
+file: engine/Sequencer.cpp
+from:     triggerEngine.seed ((uint32_t) seed);\n    pitchEngine.seed (pitchSeed);
+to:     triggerEngine.seed ((uint32_t) seed);
+
+name: velocity-seed-nudged
+file: engine/Sequencer.cpp
+from: velocityEngine.seed (velocitySeed);\n}\n\nvoid Sequencer::prepare
+to: velocityEngine.seed (velocitySeed + 1);\n}\n\nvoid Sequencer::prepare
+
+name: quantiser-upper-limit-allowed
+file: engine/NoteQuantiser.cpp
+from: candidate + (float) d < noteRangeUpperLimit
+to: candidate + (float) d <= noteRangeUpperLimit
+
+name: quantiser-lower-limit-allowed
+file: engine/NoteQuantiser.cpp
+from: candidate - (float) d > noteRangeLowerLimit
+to: candidate - (float) d >= noteRangeLowerLimit
+
+name: quantiser-tie-goes-down
+file: engine/NoteQuantiser.cpp
+from: if (candidate + (float) d < noteRangeUpperLimit->load (std::memory_order_relaxed) && isAllowed (start + d))\n            return start + d;\n\n        if (candidate - (float) d > noteRangeLowerLimit->load (std::memory_order_relaxed) && isAllowed (start - d))\n            return start - d;
+to: if (candidate - (float) d > noteRangeLowerLimit->load (std::memory_order_relaxed) && isAllowed (start - d))\n            return start - d;\n\n        if (candidate + (float) d < noteRangeUpperLimit->load (std::memory_order_relaxed) && isAllowed (start + d))\n            return start + d;
+
+name: quantiser-search-one-step-short
+file: engine/NoteQuantiser.cpp
+from: (float) d < span;
+to: (float) d < span - 1.0f;
+
+name: quantiser-search-one-step-long
+file: engine/NoteQuantiser.cpp
+from: (float) d < span;
+to: (float) d <= span;
+equivalent: at distance span neither test can pass, as candidates are whole numbers from the lower limit to one below the upper
+
+name: generates-while-stopped
+file: engine/PluginProcessor.cpp
+from: if (transportPlays())
+to: if (transportPlays() || true)
+
+name: stop-releases-nothing
+file: engine/PluginProcessor.cpp
+from: sequencer.releasePendingNotes (midiMessages); // no note hangs
+to: juce::ignoreUnused (midiMessages); // no note hangs
+
+name: bypass-releases-nothing
+file: engine/PluginProcessor.cpp
+from:     sequencer.applySeedIfChanged();\n    sequencer.releasePendingNotes (midiMessages);
+to:     sequencer.applySeedIfChanged();
+
+name: block-takes-no-new-seed
+file: engine/PluginProcessor.cpp
+from:     sequencer.applySeedIfChanged();\n\n    // The block is as long
+to: \n    // The block is as long
+
+name: block-length-as-prepared
+file: engine/PluginProcessor.cpp
+from: positionInfo, buffer.getNumSamples());
+to: positionInfo, getBlockSize());
+
+name: sample-rate-rounded
+file: engine/PluginProcessor.cpp
+from: sequencer.prepare ((int) sampleRate);
+to: sequencer.prepare ((int) std::round (sampleRate));
+
+name: playing-flag-ignored
+file: engine/PluginProcessor.cpp
+from: positionInfo.isPlaying = position.getIsPlaying();
+to: positionInfo.isPlaying = true;
+
+name: restored-state-ignored
+file: engine/PluginProcessor.cpp
+from: parameters.replaceState (restored);
+to: juce::ignoreUnused (restored);
+
+name: restore-resets-unmentioned-parameters
+file: engine/PluginProcessor.cpp
+from: restored.appendChild (entry.createCopy(), nullptr);
+to: juce::ignoreUnused (entry);
+
+name: restore-raises-no-flag
+file: engine/PluginProcessor.cpp
+from: ->store (1.0f);
+to: ->store (0.0f);
+
+name: restore-root-tag-unchecked
+file: engine/PluginProcessor.cpp
+from: if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+to: if (xml == nullptr)
+
+EOF
+}
+
+# apply FILE FROM TO: replaces the one occurrence of FROM in FILE by TO;
+# fails, changing nothing, unless FROM occurs exactly once.
+apply()
+{
+    perl -e '
+        my ($file, $from, $to) = @ARGV;
+        s/\\n/\n/g for $from, $to;
+        open (my $in, "<", $file) or die "cannot read $file\n";
+        local $/;
+        my $text = <$in>;
+        close $in;
+        my $count = () = $text =~ /\Q$from\E/g;
+        if ($count != 1) { print "$count\n"; exit 3; }
+        substr ($text, index ($text, $from), length ($from)) = $to;
+        open (my $out, ">", $file) or die "cannot write $file\n";
+        print $out $text;
+        close $out or die "cannot write $file\n";
+    ' "$1" "$2" "$3"
+}
+
+src=$root/build/mutants/src
+tree=$src/build
+logs=$root/build/mutants
+program=$tree/tests/engine/sorvadine-engine-tests
+
+# --list: every change must apply to the sources as they are.
+if [ "$list_only" = yes ]; then
+    scratch=$(mktemp -d)
+    bad=no
+    trap 'rm -rf "$scratch"' EXIT
+    table >"$scratch/table"
+    while IFS= read -r line || [ -n "$line" ]; do
+        case $line in
+            "name: "*) name=${line#name: } ;;
+            "file: "*) file=${line#file: } ;;
+            "from: "*) from=${line#from: } ;;
+            "to: "*) to=${line#to: } ;;
+            "")
+                cp "$file" "$scratch/file"
+                if count=$(apply "$scratch/file" "$from" "$to"); then
+                    printf '%-44s applies to %s\n' "$name" "$file"
+                else
+                    printf '%-44s ERROR: found %s times in %s, not once\n' "$name" "${count:-0}" "$file"
+                    bad=yes
+                fi
+                ;;
+        esac
+    done <"$scratch/table"
+    [ "$bad" = no ]
+    exit
+fi
+
+if [ ! -f build/CMakeCache.txt ] || [ ! -x build/tests/engine/sorvadine-engine-tests ]; then
+    echo "mutants: not run: the main build (build/) is missing or failed, and the mutants' build reuses its objects" >&2
+    exit 1
+fi
+
+# Everything this script starts runs in a process group of its own, stopped
+# as a whole; the changed file is put back whatever happens.
+running=""
+changed=""
+original=$logs/original
+
+stop_running()
+{
+    if [ -n "$running" ]; then
+        kill -TERM -- "-$running" 2>/dev/null || true
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 -- "-$running" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL -- "-$running" 2>/dev/null || true
+        stop_process "$running"
+        running=""
+    fi
+}
+
+put_back()
+{
+    if [ -n "$changed" ]; then
+        cp "$original" "$src/$changed"
+        changed=""
+    fi
+}
+
+trap 'stop_running; put_back' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# run LOG COMMAND...: runs COMMAND in its own process group, output to LOG.
+run()
+{
+    log=$1
+    shift
+    setsid "$@" >"$log" 2>&1 &
+    running=$!
+    wait "$running"
+    status=$?
+    running=""
+    return $status
+}
+
+# The copy: every file git knows or would add, copied only where it differs,
+# so that an unchanged file keeps the time of its last copy and its object.
+# A new file keeps its time too (ccache trusts a file's hash only once it is
+# older than the compile); one that differs gets a new time, so that make
+# builds it again even if its object was built from a change left behind.
+mkdir -p "$src" || exit 1
+if ! files=$(git ls-files --cached --others --exclude-standard); then
+    echo "mutants: listing the checkout's files failed (git ls-files)" >&2
+    exit 1
+fi
+echo "$files" | while IFS= read -r f; do
+    [ -f "$f" ] || continue
+    if [ ! -e "$src/$f" ]; then
+        mkdir -p "$src/$(dirname "$f")" && cp -p "$f" "$src/$f" || exit 1
+    elif ! cmp -s "$f" "$src/$f"; then
+        cp "$f" "$src/$f" || exit 1
+    fi
+done || {
+    echo "mutants: copying the sources to build/mutants/src failed" >&2
+    exit 1
+}
+
+export CCACHE_BASEDIR="$root"
+jobs=$(nproc)
+
+if ! run "$logs/configure.log" cmake -S "$src" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+    -DSORVADINE_BUILD_TESTS=ON -DSORVADINE_BUILD_BENCH=ON \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache; then
+    echo "mutants: configuring build/mutants/src/build failed (see build/mutants/configure.log)" >&2
+    exit 1
+fi
+
+build()
+{
+    run "$1" cmake --build "$tree" --target sorvadine-engine-tests -j"$jobs"
+}
+
+# tests LOG: runs the engine's unit tests, stopping at the first failure.
+tests()
+{
+    run "$1" timeout "$limit" "$program" --gtest_fail_fast
+}
+
+# killer LOG: the test that failed, or where the program crashed or hung.
+killer()
+{
+    failed=$(sed -n 's/^\[  FAILED  \] \([^ ]*\).*/\1/p' "$1" | head -n 1)
+    last=$(sed -n 's/^\[ RUN      \] \([^ ]*\).*/\1/p' "$1" | tail -n 1)
+    if [ -n "$failed" ]; then
+        echo "$failed"
+    elif [ "$2" = 124 ]; then
+        echo "a hang in $last"
+    else
+        echo "a crash (status $2) in $last"
+    fi
+}
+
+limit=600
+if ! build "$logs/build.log"; then
+    echo "mutants: building the engine's tests from the unchanged copy failed (see build/mutants/build.log)" >&2
+    exit 1
+fi
+before=$(date +%s)
+if ! tests "$logs/tests.log"; then
+    echo "mutants: the engine's tests fail without any change (see build/mutants/tests.log)" >&2
+    exit 1
+fi
+# A change that makes the tests run far longer than they do now has hung.
+limit=$((10 * ($(date +%s) - before) + 30))
+say "the unchanged engine built and passed its tests in $(($(date +%s) - started)) s"
+
+results=$logs/results
+: >"$results"
+table >"$logs/table"
+
+# Not a pipe: the loop runs in this shell, so that the traps see what it changes.
+while IFS= read -r line || [ -n "$line" ]; do
+    case $line in
+        "name: "*) name=${line#name: } equivalent="" ;;
+        "file: "*) file=${line#file: } ;;
+        "from: "*) from=${line#from: } ;;
+        "to: "*) to=${line#to: } ;;
+        "equivalent: "*) equivalent=${line#equivalent: } ;;
+        "")
+            case $wanted in
+                "" | *" $name "*) ;;
+                *) continue ;;
+            esac
+
+            t0=$(date +%s)
+            cp "$src/$file" "$original"
+            changed=$file
+            if ! count=$(apply "$src/$file" "$from" "$to"); then
+                outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
+            elif ! build "$logs/$name.log"; then
+                outcome="ERROR: does not build (build/mutants/$name.log)"
+            elif tests "$logs/$name.log"; then
+                if [ -n "$equivalent" ]; then
+                    outcome="equivalent: $equivalent"
+                else
+                    outcome="SURVIVED: no test tells it from the real code"
+                fi
+            else
+                rc=$?
+                outcome="killed by $(killer "$logs/$name.log" "$rc")"
+                [ -z "$equivalent" ] || outcome="ERROR: listed as equivalent, but $outcome"
+            fi
+            put_back
+            printf '%-44s %s (%d s)\n' "$name" "$outcome" "$(($(date +%s) - t0))"
+            echo "$outcome" >>"$results"
+            ;;
+    esac
+done <"$logs/table"
+
+# The copy goes back to the unchanged sources for the next run's build.
+build "$logs/build.log" || true
+
+total=$(wc -l <"$results")
+killed=$(grep -c '^killed' "$results")
+equivalents=$(grep -c '^equivalent' "$results")
+failed=$((total - killed - equivalents))
+say "$total changes: $killed killed, $equivalents equivalent, $failed survived or at fault, in $(($(date +%s) - started)) s"
+[ "$total" -gt 0 ] || {
+    echo "mutants: no change in the table matches the names given" >&2
+    exit 1
+}
+[ "$failed" -eq 0 ]
