@@ -27,7 +27,7 @@ cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 started=$(date +%s)
 
-. tools/lib/processes.sh
+. "$root/tools/lib/processes.sh"
 
 say()
 {
