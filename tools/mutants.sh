@@ -419,7 +419,7 @@ tests()
 # killer LOG: the test that failed, or where the program crashed or hung.
 killer()
 {
-    failed=$(sed -n 's/^\[  FAILED  \] \([^ ]*\).*/\1/p' "$1" | head -n 1)
+    failed=$(sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$1" | head -n 1)
     last=$(sed -n 's/^\[ RUN      \] \([^ ]*\).*/\1/p' "$1" | tail -n 1)
     if [ -n "$failed" ]; then
         echo "$failed"
