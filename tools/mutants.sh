@@ -411,14 +411,19 @@ build()
 }
 
 # tests LOG: runs the engine's unit tests, stopping at the first failure.
+# The table of reference streams takes most of the time, so it runs last,
+# only when every other test has passed.
 tests()
 {
-    run "$1" timeout "$limit" "$program" --gtest_fail_fast
+    run "$1" timeout "$limit" "$program" --gtest_fail_fast --gtest_filter=-Table/StreamTest.* \
+        && run "$1.streams" timeout "$limit" "$program" --gtest_fail_fast --gtest_filter=Table/StreamTest.* \
+        && grep -q '^\[  PASSED  \]' "$1" && grep -q '^\[  PASSED  \]' "$1.streams"
 }
 
-# killer LOG: the test that failed, or where the program crashed or hung.
+# killer LOG STATUS: the test that failed, or where the program crashed or hung.
 killer()
 {
+    [ -s "$1.streams" ] && set -- "$1.streams" "$2"
     failed=$(sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$1" | head -n 1)
     last=$(sed -n 's/^\[ RUN      \] \([^ ]*\).*/\1/p' "$1" | tail -n 1)
     if [ -n "$failed" ]; then
@@ -463,12 +468,13 @@ while IFS= read -r line || [ -n "$line" ]; do
             esac
 
             t0=$(date +%s)
+            rm -f "$logs/$name.log" "$logs/$name.log.streams"
             cp "$src/$file" "$original"
             changed=$file
             if ! count=$(apply "$src/$file" "$from" "$to"); then
                 outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
-            elif ! build "$logs/$name.log"; then
-                outcome="ERROR: does not build (build/mutants/$name.log)"
+            elif ! build "$logs/$name.build.log"; then
+                outcome="ERROR: does not build (build/mutants/$name.build.log)"
             elif tests "$logs/$name.log"; then
                 if [ -n "$equivalent" ]; then
                     outcome="equivalent: $equivalent"

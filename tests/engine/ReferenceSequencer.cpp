@@ -17,7 +17,15 @@ ReferenceSequencer::ReferenceSequencer (juce::AudioProcessorValueTreeState& t)
 
 float ReferenceSequencer::value (const char* id) const
 {
-    return tree.getRawParameterValue (id)->load();
+    // Looking a handle up by name at every read took most of the stream
+    // tests' time; a name's handle never changes, so it is kept, and the
+    // value itself is still read afresh every time.
+    auto& handle = handles[id];
+
+    if (handle == nullptr)
+        handle = tree.getRawParameterValue (id);
+
+    return handle->load();
 }
 
 bool ReferenceSequencer::isOn (int pitchClass) const

@@ -6,6 +6,7 @@
 
 #include <list>
 #include <random>
+#include <unordered_map>
 
 /**
     A second, deliberately plain implementation of the note generator, written
@@ -51,6 +52,7 @@ private:
     bool isOn (int pitchClass) const;
 
     juce::AudioProcessorValueTreeState& tree;
+    mutable std::unordered_map<const char*, std::atomic<float>*> handles; // by the name's address
     int sampleRate = 44100;
 
     std::mt19937 triggerEngine { 1024 };

@@ -90,6 +90,14 @@ namespace
             .on (all)
             .blocks (200)
             .notes (500, unlimited),
+        // The first note's v * 127 lies so close to a half that the sum
+        // rounded through double instead of float would round it the other
+        // way (to 41, not 40).
+        StreamCase { "VelocityAtARoundingEdge" }
+            .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 45.296875f }, { "velocityUpperBound", 38.015625f } })
+            .on (all)
+            .blocks (20)
+            .notes (20, unlimited),
         StreamCase { "ZeroVelocityBounds" }
             .set ({ { "notesPerSecond", 500 }, { "velocityLowerBound", 0 }, { "velocityUpperBound", 0 } })
             .on (all)
