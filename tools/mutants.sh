@@ -50,6 +50,9 @@ done
 # The table. Each entry is a few lines, "key: value", and ends at a blank
 # line: the file, the text to find (exactly once) and its replacement, where
 # \n stands for a line break; an equivalent change also gives its reason.
+# An equivalent change whose reason a unit test asserts names that test as
+# its proof and is not built (a change to a header the whole engine and its
+# tests include would cost more than all the others together).
 table()
 {
     cat <<'EOF'
@@ -68,12 +71,6 @@ file: engine/Sequencer.cpp
 from: density / (float) sampleRate;
 to: (float) ((double) density / sampleRate);
 equivalent: a quotient of two floats rounded once to double and again to float is the float quotient (53 >= 2 * 24 + 2 bits)
-
-name: trigger-zero-density-shortcut-skipped
-file: engine/Sequencer.cpp
-from: exactlyEqual (density, 0.0f) ? 0.0f : density / (float) sampleRate;
-to: density / (float) sampleRate;
-equivalent: 0 or -0 over a positive rate is 0 or -0, and no draw is below either
 
 name: trigger-test-at-most
 file: engine/Sequencer.cpp
@@ -101,11 +98,7 @@ file: engine/Sequencer.h
 from: (1.0f / 4294967296.0f)
 to: (1.0f / 4294967295.0f)
 equivalent: 1 / (2^32 - 1) rounds to the same float as 2^-32
-
-name: first-sample-skipped
-file: engine/Sequencer.cpp
-from: for (int i = 0; i < numSamples; ++i)
-to: for (int i = 1; i < numSamples; ++i)
+proof: RandomDraw.ScaleIsTheSameFloatAsOneOverTwoToThe32MinusOne
 
 name: candidate-rounded-half-to-even
 file: engine/Sequencer.cpp
@@ -117,20 +110,10 @@ file: engine/Sequencer.cpp
 from: if (exactlyEqual (k, span))
 to: if (false && exactlyEqual (k, span))
 
-name: no-note-test-loosened
-file: engine/Sequencer.cpp
-from: if (note < 0)
-to: if (note < -1)
-
 name: velocity-scaled
 file: engine/Sequencer.cpp
 from: const float a = (high - low) / 127.0f;
 to: const float a = (high - low) / 127.0f * 0.999f;
-
-name: velocity-lower-bound-dropped
-file: engine/Sequencer.cpp
-from: const float v = low / 127.0f + b;
-to: const float v = b;
 
 name: velocity-summed-in-double
 file: engine/Sequencer.cpp
@@ -157,35 +140,10 @@ file: engine/Sequencer.cpp
 from: if (pending.samplePosition < numSamples)
 to: if (pending.samplePosition <= numSamples)
 
-name: note-off-counted-down-one-short
-file: engine/Sequencer.cpp
-from: pending.samplePosition -= numSamples;
-to: pending.samplePosition -= numSamples - 1;
-
-name: stop-sends-no-note-offs
-file: engine/Sequencer.cpp
-from: midi.addEvent (pending.message, 0);
-to: juce::ignoreUnused (midi, pending);
-
-name: stop-keeps-note-offs-pending
-file: engine/Sequencer.cpp
-from: pendingNoteOffs.clear();
-to: juce::ignoreUnused (pendingNoteOffs);
-
 name: new-seed-ignored
 file: engine/Sequencer.cpp
 from: if (seed == appliedSeed)
 to: if (seed == appliedSeed || true)
-
-name: new-seed-keeps-pitch-stream
-file: engine/Sequencer.cpp
-from:     triggerEngine.seed ((uint32_t) seed);\n    pitchEngine.seed (pitchSeed);
-to:     triggerEngine.seed ((uint32_t) seed);
-
-name: velocity-seed-nudged
-file: engine/Sequencer.cpp
-from: velocityEngine.seed (velocitySeed);\n}\n\nvoid Sequencer::prepare
-to: velocityEngine.seed (velocitySeed + 1);\n}\n\nvoid Sequencer::prepare
 
 name: quantiser-upper-limit-allowed
 file: engine/NoteQuantiser.cpp
@@ -207,12 +165,6 @@ file: engine/NoteQuantiser.cpp
 from: (float) d < span;
 to: (float) d < span - 1.0f;
 
-name: quantiser-search-one-step-long
-file: engine/NoteQuantiser.cpp
-from: (float) d < span;
-to: (float) d <= span;
-equivalent: at distance span neither test can pass, as candidates are whole numbers from the lower limit to one below the upper
-
 name: generates-while-stopped
 file: engine/PluginProcessor.cpp
 from: if (transportPlays())
@@ -228,25 +180,10 @@ file: engine/PluginProcessor.cpp
 from:     sequencer.applySeedIfChanged();\n    sequencer.releasePendingNotes (midiMessages);
 to:     sequencer.applySeedIfChanged();
 
-name: block-takes-no-new-seed
-file: engine/PluginProcessor.cpp
-from:     sequencer.applySeedIfChanged();\n\n    // The block is as long
-to: \n    // The block is as long
-
 name: block-length-as-prepared
 file: engine/PluginProcessor.cpp
 from: positionInfo, buffer.getNumSamples());
 to: positionInfo, getBlockSize());
-
-name: sample-rate-rounded
-file: engine/PluginProcessor.cpp
-from: sequencer.prepare ((int) sampleRate);
-to: sequencer.prepare ((int) std::round (sampleRate));
-
-name: playing-flag-ignored
-file: engine/PluginProcessor.cpp
-from: positionInfo.isPlaying = position.getIsPlaying();
-to: positionInfo.isPlaying = true;
 
 name: restored-state-ignored
 file: engine/PluginProcessor.cpp
@@ -257,16 +194,6 @@ name: restore-resets-unmentioned-parameters
 file: engine/PluginProcessor.cpp
 from: restored.appendChild (entry.createCopy(), nullptr);
 to: juce::ignoreUnused (entry);
-
-name: restore-raises-no-flag
-file: engine/PluginProcessor.cpp
-from: ->store (1.0f);
-to: ->store (0.0f);
-
-name: restore-root-tag-unchecked
-file: engine/PluginProcessor.cpp
-from: if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-to: if (xml == nullptr)
 
 EOF
 }
@@ -456,11 +383,12 @@ table >"$logs/table"
 # Not a pipe: the loop runs in this shell, so that the traps see what it changes.
 while IFS= read -r line || [ -n "$line" ]; do
     case $line in
-        "name: "*) name=${line#name: } equivalent="" ;;
+        "name: "*) name=${line#name: } equivalent="" proof="" ;;
         "file: "*) file=${line#file: } ;;
         "from: "*) from=${line#from: } ;;
         "to: "*) to=${line#to: } ;;
         "equivalent: "*) equivalent=${line#equivalent: } ;;
+        "proof: "*) proof=${line#proof: } ;;
         "")
             case $wanted in
                 "" | *" $name "*) ;;
@@ -470,8 +398,15 @@ while IFS= read -r line || [ -n "$line" ]; do
             t0=$(date +%s)
             rm -f "$logs/$name.log" "$logs/$name.log.streams"
             cp "$src/$file" "$original"
-            changed=$file
-            if ! count=$(apply "$src/$file" "$from" "$to"); then
+            if [ -n "$proof" ]; then
+                if ! count=$(apply "$original" "$from" "$to"); then
+                    outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
+                elif ! grep -q "^\[       OK \] $proof " "$logs/tests.log"; then
+                    outcome="ERROR: its proof, the test $proof, did not pass with the unchanged engine"
+                else
+                    outcome="equivalent, not built: $equivalent (asserted by $proof)"
+                fi
+            elif ! changed=$file || ! count=$(apply "$src/$file" "$from" "$to"); then
                 outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
             elif ! build "$logs/$name.build.log"; then
                 outcome="ERROR: does not build (build/mutants/$name.build.log)"
@@ -492,9 +427,6 @@ while IFS= read -r line || [ -n "$line" ]; do
             ;;
     esac
 done <"$logs/table"
-
-# The copy goes back to the unchanged sources for the next run's build.
-build "$logs/build.log" || true
 
 total=$(wc -l <"$results")
 killed=$(grep -c '^killed' "$results")

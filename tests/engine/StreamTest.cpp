@@ -289,6 +289,14 @@ TEST (RandomDraw, IsTheEngineOutputRoundedToFloatAndScaled)
     EXPECT_LT (std::uniform_real_distribution<float> (0.0f, 1.0f) (clamped), 1.0f);
 }
 
+TEST (RandomDraw, ScaleIsTheSameFloatAsOneOverTwoToThe32MinusOne)
+{
+    // The scale could as well be written with 2^32 - 1: in single precision
+    // both quotients round to 2^-32, so the draws are the same either way.
+    EXPECT_EQ (1.0f / 4294967295.0f, 1.0f / 4294967296.0f);
+    EXPECT_EQ (1.0f / 4294967295.0f, std::ldexp (1.0f, -32));
+}
+
 TEST (CandidatePitch, HalfwayProductRoundsAwayFromZero)
 {
     // At sample 27252890 of the stream the pitch draw times a span of 100 is
