@@ -455,12 +455,12 @@ SORVADINE_EXPORT int pthread_mutex_unlock (pthread_mutex_t* mutex)
 }
 
 #define SORVADINE_WATCHED(kind, result, name, parameters, arguments) \
-    SORVADINE_EXPORT result name parameters                         \
-    {                                                               \
-        if (inCallback())                                           \
-            record (kind, #name, SORVADINE_CALLER);                 \
-                                                                    \
-        return SORVADINE_REAL (name) arguments;                     \
+    SORVADINE_EXPORT result name parameters                          \
+    {                                                                \
+        if (inCallback())                                            \
+            record (kind, #name, SORVADINE_CALLER);                  \
+                                                                     \
+        return SORVADINE_REAL (name) arguments;                      \
     }
 
 SORVADINE_WATCHED (Kind::otherLock, int, pthread_rwlock_rdlock, (pthread_rwlock_t * lock), (lock))
@@ -662,17 +662,28 @@ const char* RealtimeWatch::nameOf (Kind kind) noexcept
 {
     switch (kind)
     {
-        case Kind::allocate: return "allocation";
-        case Kind::release: return "release of memory";
-        case Kind::mutexLock: return "mutex lock";
-        case Kind::mutexUnlock: return "mutex unlock";
-        case Kind::otherLock: return "lock";
-        case Kind::wait: return "wait or wake-up";
-        case Kind::io: return "system call";
-        case Kind::sleep: return "sleep";
-        case Kind::futex: return "futex";
-        case Kind::memoryMap: return "memory mapping";
-        case Kind::numKinds: break;
+        case Kind::allocate:
+            return "allocation";
+        case Kind::release:
+            return "release of memory";
+        case Kind::mutexLock:
+            return "mutex lock";
+        case Kind::mutexUnlock:
+            return "mutex unlock";
+        case Kind::otherLock:
+            return "lock";
+        case Kind::wait:
+            return "wait or wake-up";
+        case Kind::io:
+            return "system call";
+        case Kind::sleep:
+            return "sleep";
+        case Kind::futex:
+            return "futex";
+        case Kind::memoryMap:
+            return "memory mapping";
+        case Kind::numKinds:
+            break;
     }
 
     return "?";
