@@ -107,7 +107,7 @@ namespace
         {
             std::ostringstream key;
             key << call.function << " (" << RealtimeWatch::nameOf (call.kind) << ") from " << call.callerObject
-                << " at " << call.caller;
+                << " at " << call.caller << (call.contended ? ", found taken" : "");
             auto& group = groups[key.str()];
 
             if (group.first++ == 0)

@@ -51,6 +51,7 @@ namespace
         const void* caller;
         const void* object;
         std::int64_t block;
+        bool contended;
     };
 
     struct ForeignSlot
@@ -82,12 +83,13 @@ namespace
         return recording.load (std::memory_order_relaxed) && insideCallback > 0;
     }
 
-    void record (Kind kind, const char* function, const void* caller, const void* object = nullptr) noexcept
+    void record (Kind kind, const char* function, const void* caller, const void* object = nullptr,
+                 bool contended = false) noexcept
     {
         const auto index = numSlots.fetch_add (1, std::memory_order_relaxed);
 
         if (index < capacity)
-            slots[index] = { kind, function, caller, object, currentBlock.load (std::memory_order_relaxed) };
+            slots[index] = { kind, function, caller, object, currentBlock.load (std::memory_order_relaxed), contended };
     }
 
     std::int64_t monotonicNanoseconds() noexcept
@@ -173,7 +175,8 @@ RealtimeWatch::Report RealtimeWatch::stop()
     for (std::int64_t i = 0; i < std::min (report.numCalls, capacity); ++i)
     {
         const auto& slot = slots[i];
-        report.calls.push_back ({ slot.kind, slot.function, slot.caller, slot.object, describe (slot.caller), slot.block });
+        report.calls.push_back ({ slot.kind, slot.function, slot.caller, slot.object, describe (slot.caller), slot.block,
+                                  slot.contended });
     }
 
     for (std::int64_t i = 0; i < std::min (report.numForeignLocks, capacity); ++i)
@@ -393,25 +396,28 @@ SORVADINE_EXPORT int pthread_mutex_lock (pthread_mutex_t* mutex)
         {
             // The first mutex a watched callback takes is taken as the
             // callback lock; it is counted rather than recorded, and the
-            // test checks that it is taken once in every block. It is tried
-            // first, to count the times it was held by another thread.
+            // test checks that it is taken once in every block. Every mutex
+            // is tried first, to tell whether another thread held it.
             const void* none = nullptr;
             callbackLock.compare_exchange_strong (none, mutex);
 
+            const auto attempt = SORVADINE_REAL (pthread_mutex_trylock) (mutex);
+            const auto contended = attempt == EBUSY;
+
             if (mutex != callbackLock.load (std::memory_order_relaxed))
             {
-                record (Kind::mutexLock, "pthread_mutex_lock", SORVADINE_CALLER, mutex);
+                record (Kind::mutexLock, "pthread_mutex_lock", SORVADINE_CALLER, mutex, contended);
             }
             else
             {
                 callbackLockLocks.fetch_add (1, std::memory_order_relaxed);
-                const auto attempt = SORVADINE_REAL (pthread_mutex_trylock) (mutex);
 
-                if (attempt != EBUSY)
-                    return attempt;
-
-                callbackLockContended.fetch_add (1, std::memory_order_relaxed);
+                if (contended)
+                    callbackLockContended.fetch_add (1, std::memory_order_relaxed);
             }
+
+            if (! contended)
+                return attempt;
         }
         else if (mutex == callbackLock.load (std::memory_order_relaxed))
         {

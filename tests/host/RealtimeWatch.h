@@ -69,6 +69,7 @@ public:
         const void* object = nullptr; // the mutex, for locks
         std::string callerObject; // the file that holds the caller
         std::int64_t block = -1; // the host's count of blocks when it happened
+        bool contended = false; // a mutex that another thread held
     };
 
     struct ForeignLock
