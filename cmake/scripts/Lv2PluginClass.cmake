@@ -62,13 +62,13 @@ set (summary "Plays random MIDI notes at a chosen rate, within a note range and 
 set (comment_noiseGenerationSeed
      "Number that picks the random pattern: the same number always plays the same notes. Changing it starts the pattern afresh")
 set (comment_notesPerSecond
-     "How many notes start per second, on average; each note starts at a random moment (0 to 500)")
+     "How many notes start per second, on average (up to 500); each starts at a random moment")
 set (comment_noteLength
      "How long each note sounds, in seconds (0 to 10)")
 set (comment_velocityUpperBound
-     "Loudest velocity a note can get (0 to 127); each note gets a random velocity between the two velocity limits")
+     "Loudest velocity a note can get (up to 127); each note gets a random velocity between the two velocity limits")
 set (comment_velocityLowerBound
-     "Softest velocity a note can get (0 to 127); each note gets a random velocity between the two velocity limits")
+     "Softest velocity a note can get (down to 0); each note gets a random velocity between the two velocity limits")
 set (comment_noteRangeUpperLimit
      "Top of the note range, as a MIDI note number (60 is middle C); notes stay below it")
 set (comment_noteRangeLowerLimit
@@ -83,7 +83,7 @@ foreach (index RANGE 11)
     list (GET pitchClassIds ${index} id)
     list (GET pitchClassNames ${index} name)
     set ("comment_${id}_Bool"
-         "Lets notes play on ${name}; a random note on a pitch class that is off moves to the nearest one that is on, and with all of them off no note plays")
+         "Lets notes play on ${name}: each random note moves to the nearest pitch class switched on (with none on, no notes play)")
 endforeach()
 
 # Ports, keyed by their symbol.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <new>
 #include <poll.h>
 #include <pthread.h>
@@ -78,6 +79,40 @@ namespace
     // Static thread-local storage of the executable: reading it takes no call.
     thread_local int insideCallback = 0;
 
+    // Where this program's own code lies. A call made from there is the
+    // host's: its framework's hosting code, which runs inside the span too,
+    // and the host's side of the plug-in interfaces (the VST3 event lists
+    // that the plug-in reads, for one). It is counted, not recorded. The
+    // return address names the code that made the call, except where that
+    // code ended with a jump to the function: a plug-in's entry point that
+    // did so would pass as the host. The wrappers' process and run do not.
+    std::uintptr_t hostCodeStart = 0, hostCodeEnd = 0;
+    std::atomic<std::int64_t> numHostCalls { 0 };
+
+    inline bool isHostCode (const void* address) noexcept
+    {
+        const auto at = reinterpret_cast<std::uintptr_t> (address);
+        return at >= hostCodeStart && at < hostCodeEnd;
+    }
+
+    int findHostCode (dl_phdr_info* info, size_t, void*) noexcept
+    {
+        // The first object listed is the program itself.
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+        {
+            const auto& header = info->dlpi_phdr[i];
+
+            if (header.p_type == PT_LOAD && (header.p_flags & PF_X) != 0)
+            {
+                const auto start = info->dlpi_addr + header.p_vaddr;
+                hostCodeStart = hostCodeStart == 0 ? start : std::min (hostCodeStart, start);
+                hostCodeEnd = std::max (hostCodeEnd, start + header.p_memsz);
+            }
+        }
+
+        return 1;
+    }
+
     inline bool inCallback() noexcept
     {
         return recording.load (std::memory_order_relaxed) && insideCallback > 0;
@@ -86,6 +121,12 @@ namespace
     void record (Kind kind, const char* function, const void* caller, const void* object = nullptr,
                  bool contended = false) noexcept
     {
+        if (isHostCode (caller))
+        {
+            numHostCalls.fetch_add (1, std::memory_order_relaxed);
+            return;
+        }
+
         const auto index = numSlots.fetch_add (1, std::memory_order_relaxed);
 
         if (index < capacity)
@@ -141,7 +182,12 @@ bool RealtimeWatch::isAvailable() noexcept
 void RealtimeWatch::start() noexcept
 {
     recording = false;
+
+    if (hostCodeEnd == 0)
+        dl_iterate_phdr (findHostCode, nullptr);
+
     numSlots = 0;
+    numHostCalls = 0;
     numForeignSlots = 0;
     callbackLock = nullptr;
     callbackLockContended = 0;
@@ -166,6 +212,7 @@ RealtimeWatch::Report RealtimeWatch::stop()
 
     Report report;
     report.numCalls = numSlots;
+    report.numHostCalls = numHostCalls;
     report.callbackLock = callbackLock;
     report.callbackLockLocks = callbackLockLocks;
     report.callbackLockUnlocks = callbackLockUnlocks;
@@ -392,10 +439,14 @@ SORVADINE_EXPORT int pthread_mutex_lock (pthread_mutex_t* mutex)
 
     if (recording.load (std::memory_order_relaxed))
     {
-        if (insideCallback > 0)
+        if (insideCallback > 0 && isHostCode (SORVADINE_CALLER))
         {
-            // The first mutex a watched callback takes is taken as the
-            // callback lock; it is counted rather than recorded, and the
+            numHostCalls.fetch_add (1, std::memory_order_relaxed);
+        }
+        else if (insideCallback > 0)
+        {
+            // The first mutex the plug-in's code takes in a watched callback
+            // is taken as the callback lock; it is counted rather than recorded, and the
             // test checks that it is taken once in every block. Every mutex
             // is tried first, to tell whether another thread held it.
             const void* none = nullptr;

@@ -34,11 +34,15 @@
     C++ allocation operators, pthread's locks and waits, and the system calls
     that wait or do I/O, forwards each to the real one and, while the calling
     thread is inside the plug-in's callback (see InsideCallback), records it
-    with its caller's address.
+    with its caller's address. Calls made by this program's own code (the
+    framework's hosting code and the host's side of the plug-in interfaces)
+    are only counted: they are the host's, not the plug-in's.
 
-    Locks of the plug-in's callback lock (the first mutex the callback takes)
-    by any other thread are recorded too, with their time, so that a test can
-    show that no other thread held it while the audio thread was running.
+    The plug-in's callback lock (the first mutex the plug-in's code takes in
+    the callback) is counted, not recorded; every mutex the callback takes is
+    tried first, to tell whether another thread held it; and locks of the
+    callback lock by any other thread are recorded with their time, so that a
+    test can show that no other thread held it while the audio thread ran.
 
     The recording needs no allocation, lock or system call of its own: the
     records live in fixed arrays and are read only after the watched span.
@@ -82,6 +86,7 @@ public:
     {
         std::vector<Call> calls; // in the callback, at most a few thousand kept
         std::int64_t numCalls = 0; // all of them, kept or not
+        std::int64_t numHostCalls = 0; // made by the host's own code, not kept
         const void* callbackLock = nullptr;
         std::int64_t callbackLockLocks = 0, callbackLockUnlocks = 0; // in the callback
         std::int64_t callbackLockContended = 0; // times the callback found it taken
