@@ -107,7 +107,7 @@ namespace
         {
             std::ostringstream key;
             key << call.function << " (" << RealtimeWatch::nameOf (call.kind) << ") from " << call.callerObject
-                << " at " << call.caller << (call.contended ? ", found taken" : "");
+                << (call.contended ? ", found taken" : "");
             auto& group = groups[key.str()];
 
             if (group.first++ == 0)
@@ -259,9 +259,10 @@ TEST_P (RealtimeCallback, TakesNothingButTheCallbackLockWhilePlayingWithMidiInPa
 
     // Nothing else, except where the host delivers a parameter change. Both
     // wrappers pass it on with setValueNotifyingHost, in which the
-    // framework's AudioProcessorParameter takes its listener lock, and the
-    // processor's, to tell their listeners: tolerated in blocks that may
-    // carry a change, in pairs, as long as no other thread held them. The
+    // framework's AudioProcessorParameter takes its listener lock to tell its
+    // listeners, and the parameter tree's adapter, one of them, the lock of
+    // its own listener list: tolerated in blocks that may carry a change, in
+    // pairs, as long as no other thread held them. The
     // VST3 wrapper also marks the change in a thread_local flag, and the
     // dynamic loader allocates a plug-in library's thread-local storage the
     // first time a thread touches it: once per audio thread.

@@ -200,12 +200,18 @@ RealtimeWatch::Report RealtimeWatch::stop()
 {
     recording = false;
 
+    // The file and the offset in it, which addr2line turns into a function.
     const auto describe = [] (const void* address)
     {
         Dl_info info {};
 
         if (address != nullptr && dladdr (address, &info) != 0 && info.dli_fname != nullptr)
-            return std::string (info.dli_fname);
+        {
+            char offset[32];
+            std::snprintf (offset, sizeof (offset), "+0x%lx",
+                           (unsigned long) ((const char*) address - (const char*) info.dli_fbase));
+            return std::string (info.dli_fname) + offset;
+        }
 
         return std::string ("(unknown)");
     };

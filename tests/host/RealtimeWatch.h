@@ -71,7 +71,7 @@ public:
         std::string function; // e.g. "malloc", "pthread_mutex_lock"
         const void* caller = nullptr; // return address of the call
         const void* object = nullptr; // the mutex, for locks
-        std::string callerObject; // the file that holds the caller
+        std::string callerObject; // the file that holds the caller, and the offset in it
         std::int64_t block = -1; // the host's count of blocks when it happened
         bool contended = false; // a mutex that another thread held
     };
