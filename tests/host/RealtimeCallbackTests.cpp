@@ -194,7 +194,13 @@ TEST_P (RealtimeCallback, TakesNothingButTheCallbackLockWhilePlayingWithMidiInPa
             const auto startRound = audioThread.rounds.load();
             const auto until = juce::Time::getMillisecondCounter() + 750;
 
-            for (int round = 1; juce::Time::getMillisecondCounter() < until || audioThread.rounds < startRound + 250; ++round)
+            // However slow the machine: some hundreds of blocks a half, and
+            // a hundred parameter changes.
+            const auto enough = [&]
+            { return juce::Time::getMillisecondCounter() >= until && audioThread.rounds >= startRound + 301
+                     && (! moving || parameterChanges >= 100); };
+
+            for (int round = 1; ! enough(); ++round)
             {
                 if (moving)
                 {
@@ -238,7 +244,6 @@ TEST_P (RealtimeCallback, TakesNothingButTheCallbackLockWhilePlayingWithMidiInPa
     EXPECT_GT (callback.notesPlayed, blocksWatched / 4) << "too few notes played to say anything";
     EXPECT_EQ (callback.blocksWithLostMidi, 0) << "incoming MIDI did not pass through whole";
     EXPECT_GT (callback.mostIncomingInABlock, 250);
-    EXPECT_GT (parameterChanges, 50);
 
     // The framework's callback lock, once a block, never found taken.
     EXPECT_NE (report.callbackLock, nullptr);
