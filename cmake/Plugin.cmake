@@ -28,11 +28,17 @@ juce_add_plugin (Sorvadine
     LV2URI "${SORVADINE_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# LV2 hosts sort plug-ins by class; the framework writes only lv2:Plugin.
+# The framework's helper writes the bundle's Turtle after each link; the
+# script finishes it: the plug-in class (the framework writes only
+# lv2:Plugin, and LV2 hosts sort plug-ins by class), values typed as their
+# ranges say, the licence, and a comment on every parameter and port. A
+# change to the script links the bundle again, so that it runs again.
 add_custom_command (TARGET Sorvadine_LV2 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:Sorvadine_LV2>/manifest.ttl"
             -P "${PROJECT_SOURCE_DIR}/cmake/scripts/Lv2PluginClass.cmake"
     VERBATIM)
+set_property (TARGET Sorvadine_LV2 APPEND PROPERTY
+    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/scripts/Lv2PluginClass.cmake")
 
 target_sources (Sorvadine PRIVATE
     engine/PluginProcessor.cpp
