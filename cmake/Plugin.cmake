@@ -11,6 +11,7 @@ endif()
 
 juce_add_plugin (Sorvadine
     PRODUCT_NAME "Sorvadine"
+    VERSION "${PROJECT_VERSION}"
     COMPANY_NAME "Sorvadine"
     COMPANY_WEBSITE "https://sorvadine.org"
     BUNDLE_ID "org.sorvadine.Sorvadine"
@@ -27,6 +28,16 @@ juce_add_plugin (Sorvadine
     VST3_CATEGORIES Fx Generator
     LV2URI "${SORVADINE_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# The Standalone answers --version before the framework opens its window
+# (standalone/main.cpp). On Windows it is a windowed program without a
+# console, and keeps the framework's entry point.
+if (NOT WIN32)
+    target_sources (Sorvadine_Standalone PRIVATE standalone/main.cpp)
+    target_compile_definitions (Sorvadine_Standalone PRIVATE
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1
+        SORVADINE_VERSION="${PROJECT_VERSION}")
+endif()
 
 # LV2 hosts sort plug-ins by class; the framework writes only lv2:Plugin.
 add_custom_command (TARGET Sorvadine_LV2 POST_BUILD

@@ -10,3 +10,6 @@ target_link_libraries (sorvadine-render-core PUBLIC Sorvadine)
 
 add_executable (sorvadine-render render/main.cpp)
 target_link_libraries (sorvadine-render PRIVATE sorvadine-render-core)
+
+# The version printed by --version is the project's, like the packages'.
+target_compile_definitions (sorvadine-render PRIVATE SORVADINE_VERSION="${PROJECT_VERSION}")

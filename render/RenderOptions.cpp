@@ -53,7 +53,8 @@ juce::String RenderOptions::usage()
            "  --events                 print one line per MIDI event: sample position, then hex bytes\n"
            "  --midi FILE              write a Standard MIDI File\n"
            "  --list-params            list the parameters: index, ID, range, default\n"
-           "  --help                   show this text\n";
+           "  --help                   show this text\n"
+           "  --version                show the version\n";
 }
 
 std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
@@ -75,6 +76,8 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
                 listParams = true;
             else if (flag == "--help" || flag == "-h")
                 showHelp = true;
+            else if (flag == "--version")
+                showVersion = true;
             else
                 return "unknown flag " + quoted (flag);
             continue;

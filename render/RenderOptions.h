@@ -41,4 +41,5 @@ public:
     bool printEvents = false;
     bool listParams = false;
     bool showHelp = false;
+    bool showVersion = false;
 };

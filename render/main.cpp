@@ -87,6 +87,12 @@ int main (int argc, char* argv[])
         return 0;
     }
 
+    if (options.showVersion)
+    {
+        std::cout << "sorvadine-render " << SORVADINE_VERSION << "\n";
+        return 0;
+    }
+
     if (! options.seconds && ! options.blocks)
         options.seconds = 10.0;
 

@@ -105,6 +105,15 @@ main_tests()
                  ctest --output-on-failure --no-tests=error --timeout 900)
 }
 
+release_checks()
+{
+    if [ "$main_built" != yes ]; then
+        echo "test: release checks not run: they compare with the main build, which failed" >&2
+        return 1
+    fi
+    ./tools/test-release.sh
+}
+
 # The stages, in order. A new stage is one more line here (and a function
 # or script that returns non-zero when it fails).
 stage "main build" main_build
@@ -112,6 +121,9 @@ stage "main build" main_build
 # kept in build-vst3sdk/.
 stage "VST3 validator build" ./tools/vst3-validator.sh
 stage "main tests" main_tests
+# Two builds of one commit give the same package (a second build in
+# build-repro/, without ccache).
+stage "release checks" release_checks
 stage "hardening" ./tools/test-hardening.sh
 stage "Windows" ./tools/test-windows.sh
 stage "Debian 13" debian13

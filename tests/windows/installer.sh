@@ -40,6 +40,8 @@ Program Files/Common Files/LV2/Sorvadine.lv2/manifest.ttl
 Program Files/Sorvadine/Sorvadine.exe
 Program Files/Sorvadine/sorvadine-render.exe
 Program Files/Sorvadine/README.txt
+Program Files/Sorvadine/LICENSE.txt
+Program Files/Sorvadine/THIRD-PARTY-NOTICES.txt
 Program Files/Sorvadine/Uninstall.exe
 ProgramData/Microsoft/Windows/Start Menu/Programs/Sorvadine/Sorvadine.lnk
 "
