@@ -15,6 +15,9 @@
 
 include (GNUInstallDirs)
 
+# Who answers for the package, in its control file and its changelog.
+set (CPACK_PACKAGE_CONTACT "Sorvadine maintainers <maintainers@sorvadine.org>")
+
 option (SORVADINE_USER_INSTALL "Install into ~/.local/bin, ~/.vst3 and ~/.lv2 by default" OFF)
 
 set (SORVADINE_VST3_INSTALL_DIR "" CACHE STRING
@@ -69,7 +72,14 @@ foreach (sorvadinePage sorvadine sorvadine-render)
     configure_file (packaging/man/${sorvadinePage}.1.in "${SORVADINE_DOCS_DIR}/${sorvadinePage}.1" @ONLY)
     list (APPEND sorvadineCompressedDocs "${SORVADINE_DOCS_DIR}/${sorvadinePage}.1.gz")
 endforeach()
-configure_file (CHANGELOG.md "${SORVADINE_DOCS_DIR}/changelog" COPYONLY)
+# The changelog, in the form Debian reads, from CHANGELOG.md.
+add_custom_command (OUTPUT "${SORVADINE_DOCS_DIR}/changelog"
+                    COMMAND "${CMAKE_COMMAND}" "-DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+                            "-DOUTPUT=${SORVADINE_DOCS_DIR}/changelog" -DPACKAGE=sorvadine
+                            "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}"
+                            -P "${PROJECT_SOURCE_DIR}/cmake/scripts/DebianChangelog.cmake"
+                    DEPENDS CHANGELOG.md cmake/scripts/DebianChangelog.cmake
+                    VERBATIM)
 list (APPEND sorvadineCompressedDocs "${SORVADINE_DOCS_DIR}/changelog.gz")
 
 foreach (sorvadineDoc IN LISTS sorvadineCompressedDocs)
@@ -91,7 +101,6 @@ set (CPACK_GENERATOR DEB)
 set (CPACK_PACKAGE_NAME sorvadine)
 set (CPACK_PACKAGE_VENDOR "Sorvadine")
 set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set (CPACK_PACKAGE_CONTACT "Sorvadine maintainers <maintainers@sorvadine.org>")
 set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "random MIDI note generator (VST3 and LV2 MIDI effect)")
 string (CONCAT CPACK_PACKAGE_DESCRIPTION
         "Sorvadine is a MIDI effect that plays randomly timed, randomly pitched notes\n"

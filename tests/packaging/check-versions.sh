@@ -3,14 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Both programs tell the project's version, the Standalone without a
-# display, and so do the manual pages.
-#   check-versions.sh <version> <sorvadine-render> <Standalone program> <man page>...
+# display, and so do the newest entry of the changelog and the manual pages.
+#   check-versions.sh <version> <sorvadine-render> <Standalone program>
+#                     <Debian changelog> <man page>...
 set -eu
 
 version=$1
 render=$2
 standalone=$3
-shift 3
+changelog=$4
+shift 4
 
 fail()
 {
@@ -29,6 +31,12 @@ check()
 
 check "sorvadine-render $version" "$render" --version
 check "sorvadine $version" "$standalone" --version
+
+newest=$(head -n 1 "$changelog")
+case "$newest" in
+    "sorvadine ($version) "*) ;;
+    *) fail "the newest entry of CHANGELOG.md is not $version: $newest" ;;
+esac
 
 for page in "$@"; do
     title=$(grep '^\.TH ' "$page") || fail "$page has no .TH line"
