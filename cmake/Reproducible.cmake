@@ -57,3 +57,9 @@ foreach (sorvadineLanguage C CXX)
          "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${SORVADINE_SOURCE_DATE_EPOCH}"
          ${CMAKE_${sorvadineLanguage}_COMPILER_LAUNCHER})
 endforeach()
+
+# The MinGW linker writes the time of linking into every Windows binary's
+# header, unless told not to.
+if (MINGW)
+    add_link_options (LINKER:--no-insert-timestamp)
+endif()
