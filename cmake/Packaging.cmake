@@ -66,7 +66,8 @@ if (NOT SORVADINE_GZIP)
     message (FATAL_ERROR "gzip is needed to compress the manual pages")
 endif()
 
-set (SORVADINE_DOCS_DIR "${CMAKE_CURRENT_BINARY_DIR}/docs")
+# The tests (configured before this file) read them from here too.
+set (SORVADINE_DOCS_DIR "${PROJECT_BINARY_DIR}/docs")
 set (sorvadineCompressedDocs "")
 foreach (sorvadinePage sorvadine sorvadine-render)
     configure_file (packaging/man/${sorvadinePage}.1.in "${SORVADINE_DOCS_DIR}/${sorvadinePage}.1" @ONLY)

@@ -31,7 +31,7 @@ got=$(dpkg-deb --field "$deb" Version)
 # Informational tags are shown but do not fail the check.
 log="$out/lintian.txt"
 status=0
-lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" >"$log" 2>&1 || status=$?
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$log" 2>&1 || status=$?
 cat "$log"
 
 case "$status" in
