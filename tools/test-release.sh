@@ -73,7 +73,7 @@ MAIN_DEB=$ROOT/$1
     || fail "main package: build/packages/SHA256SUMS is missing or does not match $(basename "$MAIN_DEB")"
 done_step
 
-EPOCH=$(sed -n 's/^set (CPACK_SORVADINE_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' build/CPackConfig.cmake)
+EPOCH=$(sed -n 's/^set *(CPACK_SORVADINE_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' build/CPackConfig.cmake)
 [ -n "$EPOCH" ] || fail "main package: build/CPackConfig.cmake holds no source date"
 
 # The second build ---------------------------------------------------------
