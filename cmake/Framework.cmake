@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # JUCE comes from Debian's juce-modules-source package. Its version file
 # refuses a bare "7", so no version is asked for here.
 find_package (JUCE CONFIG REQUIRED)

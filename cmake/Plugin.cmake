@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The plug-in. juce_add_plugin makes "Sorvadine", a static library holding
 # the framework and all of our own code, compiled once; each format target
 # is a thin wrapper that links it, and so do the tools, tests and benchmarks.

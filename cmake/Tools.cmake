@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The render tool's workings are a library of their own, so that the
 # benchmarks time the same code the tool runs.
 add_library (sorvadine-render-core STATIC

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what building Sorvadine needs (Debian 12 and 13):
 #
 #   tools/install-deps.sh           the compiler, CMake, JUCE and the libraries

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is needed, builds everything and runs the whole test suite.
 #
 # Every stage runs even when an earlier one failed, so that a red run shows

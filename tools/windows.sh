@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-builds the Windows (x86_64) release on Debian 12 and packages it.
 #
 #   tools/windows.sh            install tools, build dependencies, build, package

@@ -1,3 +1,6 @@
+; SPDX-FileCopyrightText: 2026 The Sorvadine developers
+; SPDX-License-Identifier: GPL-3.0-or-later
+
 ; The Windows installer, built by tools/windows.sh with Debian's makensis:
 ;
 ;   makensis -DVERSION=<x.y.z> -DSTAGE=<folder with the zip's files> \

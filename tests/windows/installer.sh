@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows installer, run silently ("/S") under Wine, puts the bundles
 # and programs where it says, and its uninstaller, run silently too,
 # removes them again.
