@@ -132,7 +132,7 @@ same()
     report="$LOGS/diffoscope-$1.txt"
     timeout 600 diffoscope --text "$report" "$2" "$3" >/dev/null 2>&1 || true
     # The innermost file diffoscope names first is the one that differs.
-    inner=$(grep -E '^[│ ]*├── ' "$report" 2>/dev/null | grep -v -E '(file list|\.tar|data\.tar|control\.tar)' | head -n 1 | sed -E 's/^[│ ]*├── //')
+    inner=$(grep -E '^[│ ]*├── ' "$report" 2>/dev/null | grep -v -E '(file list|md5sums|\.tar)' | head -n 1 | sed -E 's/^[│ ]*├── //')
     echo "differs: $1 (${inner:-$firstDiff}); diffoscope's report: $report"
     [ -n "$differs" ] || differs="$1: ${inner:-$firstDiff} (see $report)"
 }
