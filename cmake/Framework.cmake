@@ -1,6 +1,17 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # JUCE comes from Debian's juce-modules-source package. Its version file
 # refuses a bare "7", so no version is asked for here.
 find_package (JUCE CONFIG REQUIRED)
+
+# juce_core holds __DATE__ and __TIME__, which come from the source date
+# (cmake/Reproducible.cmake): when that changes, the module is compiled
+# again, so that a tree built bit by bit holds what a fresh one would.
+file (CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/source-date-epoch"
+      CONTENT "${SORVADINE_SOURCE_DATE_EPOCH}\n")
+set_source_files_properties ("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" PROPERTIES
+                             OBJECT_DEPENDS "${PROJECT_BINARY_DIR}/source-date-epoch")
 
 # The note stream must be bit-exact: never let the compiler fuse a multiply
 # and an add into one FMA, whatever the target CPU.

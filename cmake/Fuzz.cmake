@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # -DSORVADINE_FUZZ=ON (with CC=clang CXX=clang++) instruments everything for
 # libFuzzer and AddressSanitizer; tests/fuzz then adds the fuzz target, which
 # alone links libFuzzer's driver.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Install rules and the Debian package.
 #
 #   cmake --install build                        system-wide, under /usr/local
@@ -14,6 +17,9 @@
 # SORVADINE_VST3_INSTALL_DIR and SORVADINE_LV2_INSTALL_DIR override it.
 
 include (GNUInstallDirs)
+
+# Who answers for the package, in its control file and its changelog.
+set (CPACK_PACKAGE_CONTACT "Sorvadine maintainers <maintainers@sorvadine.org>")
 
 option (SORVADINE_USER_INSTALL "Install into ~/.local/bin, ~/.vst3 and ~/.lv2 by default" OFF)
 
@@ -48,13 +54,57 @@ install (FILES packaging/sorvadine.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}
 install (FILES packaging/sorvadine.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install (FILES README.md DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine")
 
+# The licence and what each binary carries, machine-readable as Debian wants
+# its copyright file.
+install (FILES packaging/THIRD-PARTY-NOTICES.txt
+         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine"
+         RENAME copyright)
+
+# Manual pages and the changelog, compressed as Debian wants them: at the
+# highest level, and without a name or time in the gzip header, so that two
+# builds give the same bytes. The pages carry the project's version and the
+# source date (cmake/Reproducible.cmake).
+find_program (SORVADINE_GZIP gzip)
+if (NOT SORVADINE_GZIP)
+    message (FATAL_ERROR "gzip is needed to compress the manual pages")
+endif()
+
+# The tests (configured before this file) read them from here too.
+set (SORVADINE_DOCS_DIR "${PROJECT_BINARY_DIR}/docs")
+set (sorvadineCompressedDocs "")
+foreach (sorvadinePage sorvadine sorvadine-render)
+    configure_file (packaging/man/${sorvadinePage}.1.in "${SORVADINE_DOCS_DIR}/${sorvadinePage}.1" @ONLY)
+    list (APPEND sorvadineCompressedDocs "${SORVADINE_DOCS_DIR}/${sorvadinePage}.1.gz")
+endforeach()
+# The changelog, in the form Debian reads, from CHANGELOG.md.
+add_custom_command (OUTPUT "${SORVADINE_DOCS_DIR}/changelog"
+                    COMMAND "${CMAKE_COMMAND}" "-DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+                            "-DOUTPUT=${SORVADINE_DOCS_DIR}/changelog" -DPACKAGE=sorvadine
+                            "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}"
+                            -P "${PROJECT_SOURCE_DIR}/cmake/scripts/DebianChangelog.cmake"
+                    DEPENDS CHANGELOG.md cmake/scripts/DebianChangelog.cmake
+                    VERBATIM)
+list (APPEND sorvadineCompressedDocs "${SORVADINE_DOCS_DIR}/changelog.gz")
+
+foreach (sorvadineDoc IN LISTS sorvadineCompressedDocs)
+    string (REGEX REPLACE "\\.gz$" "" sorvadinePlain "${sorvadineDoc}")
+    add_custom_command (OUTPUT "${sorvadineDoc}"
+                        COMMAND "${SORVADINE_GZIP}" -9 -n -f -k "${sorvadinePlain}"
+                        DEPENDS "${sorvadinePlain}"
+                        VERBATIM)
+endforeach()
+add_custom_target (sorvadine-docs ALL DEPENDS ${sorvadineCompressedDocs})
+
+install (FILES "${SORVADINE_DOCS_DIR}/sorvadine.1.gz" "${SORVADINE_DOCS_DIR}/sorvadine-render.1.gz"
+         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install (FILES "${SORVADINE_DOCS_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine")
+
 # Debian package -------------------------------------------------------------
 
 set (CPACK_GENERATOR DEB)
 set (CPACK_PACKAGE_NAME sorvadine)
 set (CPACK_PACKAGE_VENDOR "Sorvadine")
 set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set (CPACK_PACKAGE_CONTACT "Sorvadine maintainers <maintainers@sorvadine.org>")
 set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "random MIDI note generator (VST3 and LV2 MIDI effect)")
 string (CONCAT CPACK_PACKAGE_DESCRIPTION
         "Sorvadine is a MIDI effect that plays randomly timed, randomly pitched notes\n"
@@ -76,5 +126,17 @@ set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set (CPACK_DEBIAN_PACKAGE_SUGGESTS "ardour | carla | qtractor")
 
 set (CPACK_PACKAGE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packages")
+
+# CPACK_STRIP_FILES only reaches what install (TARGETS) installs; the
+# bundles and the Standalone are copied in otherwise. So every ELF file in
+# the staging folder is stripped before it is packed, with the strip of the
+# toolchain that built it (a cross-built tree has its own).
+set (CPACK_SORVADINE_STRIP "${CMAKE_STRIP}")
+set (CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/StripPackage.cmake")
+# SHA256SUMS beside the package.
+set (CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/WriteChecksums.cmake")
+# The file times in the package are the source date.
+set (CPACK_SORVADINE_SOURCE_DATE_EPOCH "${SORVADINE_SOURCE_DATE_EPOCH}")
+set (CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/scripts/CPackProject.cmake")
 
 include (CPack)

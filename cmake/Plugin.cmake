@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The plug-in. juce_add_plugin makes "Sorvadine", a static library holding
 # the framework and all of our own code, compiled once; each format target
 # is a thin wrapper that links it, and so do the tools, tests and benchmarks.
@@ -11,6 +14,7 @@ endif()
 
 juce_add_plugin (Sorvadine
     PRODUCT_NAME "Sorvadine"
+    VERSION "${PROJECT_VERSION}"
     COMPANY_NAME "Sorvadine"
     COMPANY_WEBSITE "https://sorvadine.org"
     BUNDLE_ID "org.sorvadine.Sorvadine"
@@ -27,6 +31,16 @@ juce_add_plugin (Sorvadine
     VST3_CATEGORIES Fx Generator
     LV2URI "${SORVADINE_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# The Standalone answers --version before the framework opens its window
+# (standalone/main.cpp). On Windows it is a windowed program without a
+# console, and keeps the framework's entry point.
+if (NOT WIN32)
+    target_sources (Sorvadine_Standalone PRIVATE standalone/main.cpp)
+    target_compile_definitions (Sorvadine_Standalone PRIVATE
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1
+        SORVADINE_VERSION="${PROJECT_VERSION}")
+endif()
 
 # The framework's helper writes the bundle's Turtle after each link; the
 # script finishes it: the plug-in class (the framework writes only

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # -DSORVADINE_SANITIZE=ON builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 option (SORVADINE_SANITIZE "Build with ASan and UBSan" OFF)

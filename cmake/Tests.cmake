@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Unit tests (GoogleTest), the validation host and the end-to-end runs.
 # Every test program links the shared library; nothing is compiled twice.
 find_package (GTest REQUIRED)

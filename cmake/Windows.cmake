@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Windows builds (cross-built with cmake/toolchains/MinGW-w64.cmake): Debian's JUCE
 # reads PNG and JPEG images through the system libpng and libjpeg instead of
 # its own copies, so the MinGW builds of both must be linked in. Static

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Windows builds (cross-built with cmake/toolchains/MinGW-w64.cmake): of the tests, only
 # the validation host is built, to load the Windows bundles under Wine
 # (tests/windows/host.sh). Debian has no MinGW GoogleTest, so it is built

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "render/RenderOptions.h"
 #include "engine/ExactlyEqual.h"
 
@@ -53,7 +56,8 @@ juce::String RenderOptions::usage()
            "  --events                 print one line per MIDI event: sample position, then hex bytes\n"
            "  --midi FILE              write a Standard MIDI File\n"
            "  --list-params            list the parameters: index, ID, range, default\n"
-           "  --help                   show this text\n";
+           "  --help                   show this text\n"
+           "  --version                show the version\n";
 }
 
 std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
@@ -75,6 +79,8 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
                 listParams = true;
             else if (flag == "--help" || flag == "-h")
                 showHelp = true;
+            else if (flag == "--version")
+                showVersion = true;
             else
                 return "unknown flag " + quoted (flag);
             continue;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -41,4 +44,5 @@ public:
     bool printEvents = false;
     bool listParams = false;
     bool showHelp = false;
+    bool showVersion = false;
 };

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // sorvadine-render: runs the plug-in's processor offline so that anyone can
 // hear and check what it generates without a host.
 
@@ -84,6 +87,12 @@ int main (int argc, char* argv[])
     if (options.showHelp)
     {
         std::cout << RenderOptions::usage();
+        return 0;
+    }
+
+    if (options.showVersion)
+    {
+        std::cout << "sorvadine-render " << SORVADINE_VERSION << "\n";
         return 0;
     }
 

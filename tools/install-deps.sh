@@ -1,11 +1,15 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what building Sorvadine needs (Debian 12 and 13):
 #
 #   tools/install-deps.sh           the compiler, CMake, JUCE and the libraries
 #                                   it builds against (what tools/main.sh needs)
 #   tools/install-deps.sh --tests   that, plus everything the test suite runs:
 #                                   GoogleTest, clang, a virtual display, JACK,
-#                                   the LV2 tools and Ardour
+#                                   the LV2 tools, Ardour and the release
+#                                   checkers (lintian, reuse, diffoscope)
 #
 # The Windows cross-build tools are installed by tools/windows.sh.
 set -eu
@@ -39,7 +43,7 @@ if [ "$TESTS" = 1 ]; then
         ardour \
         sordi serdi \
         desktop-file-utils libxml2-utils \
-        dpkg-dev
+        dpkg-dev lintian man-db reuse diffoscope-minimal time
 fi
 
 apt_install "$@" || { echo "install-deps.sh: installing the packages failed (see above)" >&2; exit 1; }

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # From a fresh clone to a working install: installs what the build needs,
 # builds the plug-ins, installs them for the current user (VST3 into ~/.vst3,
 # LV2 into ~/.lv2, the Standalone program and sorvadine-render into

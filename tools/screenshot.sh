@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts the Standalone build on a private virtual display, waits for its
 # window and saves a PNG of that window.
 #

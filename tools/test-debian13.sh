@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sorvadine on Debian 13, tried from this Debian 12 machine in a Debian 13
 # root made with debootstrap and entered with chroot:
 #

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Second line of tests, after the main suite: the unit tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency tests
 # (the editor's, and the validation host's through the VST3 and LV2

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows stage of the test suite: cross-builds the Windows release
 # (tools/windows.sh, packages included) and runs its tests under Wine.
 #

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is needed, builds everything and runs the whole test suite.
 #
 # Every stage runs even when an earlier one failed, so that a red run shows
@@ -105,6 +108,15 @@ main_tests()
                  ctest --output-on-failure --no-tests=error --timeout 900)
 }
 
+release_checks()
+{
+    if [ "$main_built" != yes ]; then
+        echo "test: release checks not run: they compare with the main build, which failed" >&2
+        return 1
+    fi
+    ./tools/test-release.sh
+}
+
 # The stages, in order. A new stage is one more line here (and a function
 # or script that returns non-zero when it fails).
 stage "main build" main_build
@@ -116,6 +128,9 @@ stage "main tests" main_tests
 # notice; built from a copy of the sources beside build/, whose objects it
 # reuses through ccache.
 stage "mutation check" ./tools/mutants.sh
+# Two builds of one commit give the same package (a second build in
+# build-repro/, without ccache).
+stage "release checks" release_checks
 stage "hardening" ./tools/test-hardening.sh
 stage "Windows" ./tools/test-windows.sh
 stage "Debian 13" debian13

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the VST3 SDK's validator, the conformance check that plug-in
 # developers run on a VST3 before a release, from Debian's vst3sdk source
 # package (a newer Debian release than this machine's has it; apt fetches it

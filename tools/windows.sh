@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-builds the Windows (x86_64) release on Debian 12 and packages it.
 #
 #   tools/windows.sh            install tools, build dependencies, build, package
@@ -139,6 +142,15 @@ fi
 
 # Cross-build ----------------------------------------------------------------
 
+# One time stamp for everything the release carries (cmake/Reproducible.cmake
+# takes it the same way): the compiler's __DATE__ and __TIME__, the file
+# times in the zip and in the installer.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || true)
+    [ -n "$SOURCE_DATE_EPOCH" ] || SOURCE_DATE_EPOCH=$(stat -c %Y "$ROOT/CHANGELOG.md")
+fi
+export SOURCE_DATE_EPOCH
+
 # The build runs its Windows helpers under Wine with the toolchain file's
 # settings (cmake/toolchains/MinGW-w64.cmake).
 step_start "cross-build"
@@ -174,13 +186,26 @@ cp -R "$VST3" "$LV2" "$STAGE/"
 cp "$ARTEFACTS/Standalone/Sorvadine.exe" "$BUILD/sorvadine-render.exe" "$STAGE/"
 # Notepad before Windows 10 shows LF-only text on one line.
 sed -e "s/@VERSION@/$VERSION/g" -e 's/$/\r/' "$ROOT/packaging/windows/README.txt" >"$STAGE/README.txt"
+# The licence, and the notices of all the code the binaries carry.
+sed -e 's/$/\r/' "$ROOT/LICENSE" >"$STAGE/LICENSE.txt"
+sed -e 's/$/\r/' "$ROOT/packaging/THIRD-PARTY-NOTICES.txt" >"$STAGE/THIRD-PARTY-NOTICES.txt"
 # Symbols are of no use to a musician and triple the size.
 $TRIPLE-strip --strip-unneeded "$STAGE/Sorvadine.exe" "$STAGE/sorvadine-render.exe" \
     "$STAGE/Sorvadine.vst3/Contents/x86_64-win/Sorvadine.vst3" "$STAGE/Sorvadine.lv2/libSorvadine.dll" \
     || die "stripping the Windows binaries failed"
 
+# Every file in the zip and the installer gets the source date and plain
+# permissions, and the zip lists them in a fixed order, without the extra
+# fields that carry owners and times of their own (zip -X): two builds of
+# one commit give the same bytes. zip writes local times, so in UTC.
+find "$STAGE" -type d -exec chmod 755 {} + && find "$STAGE" -type f -exec chmod 644 {} + \
+    && find "$STAGE" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} + \
+    || die "setting the staged files' times failed"
+
 ZIP="$PACKAGES/Sorvadine-$VERSION-win64.zip"
-(cd "$STAGE" && zip -q -r -X -9 "$ZIP" Sorvadine.vst3 Sorvadine.lv2 Sorvadine.exe sorvadine-render.exe README.txt) \
+(cd "$STAGE" && find Sorvadine.vst3 Sorvadine.lv2 Sorvadine.exe sorvadine-render.exe README.txt \
+        LICENSE.txt THIRD-PARTY-NOTICES.txt | LC_ALL=C sort \
+    | TZ=UTC zip -q -X -9 -@ "$ZIP") \
     || die "making $ZIP failed"
 step_end
 
@@ -194,6 +219,8 @@ if command -v makensis >/dev/null 2>&1; then
 else
     die "makensis is missing (run without --no-apt)"
 fi
+
+(cd "$PACKAGES" && sha256sum -- *.zip *.exe >SHA256SUMS) || die "writing SHA256SUMS failed"
 
 echo "== done"
 printf '%s' "$TIMES"

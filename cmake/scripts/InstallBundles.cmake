@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run at install time by cmake_install.cmake, after the build tree has set
 #   SORVADINE_BUNDLES          the folder that holds VST3/ and LV2/
 #   SORVADINE_VST3_FOLDER      SORVADINE_VST3_INSTALL_DIR as configured

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run as a post-build step of the LV2 target:
 #   cmake -D MANIFEST=<bundle>/manifest.ttl -P Lv2PluginClass.cmake
 #

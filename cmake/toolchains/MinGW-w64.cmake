@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-builds the Windows (x86_64) release on Debian 12 with MinGW-w64.
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/MinGW-w64.cmake \

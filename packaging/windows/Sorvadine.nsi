@@ -1,3 +1,6 @@
+; SPDX-FileCopyrightText: 2026 The Sorvadine developers
+; SPDX-License-Identifier: GPL-3.0-or-later
+
 ; The Windows installer, built by tools/windows.sh with Debian's makensis:
 ;
 ;   makensis -DVERSION=<x.y.z> -DSTAGE=<folder with the zip's files> \
@@ -33,8 +36,14 @@ VIAddVersionKey "CompanyName" "Sorvadine"
 VIAddVersionKey "FileDescription" "Sorvadine installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
-VIAddVersionKey "LegalCopyright" "Sorvadine"
+VIAddVersionKey "LegalCopyright" "2026 The Sorvadine developers, GPL-3.0-or-later"
 
+; The licence comes first, on a page of its own; a silent install ("/S")
+; shows no pages and so accepts it as the one who runs it does.
+LicenseText "Sorvadine is free software under the GNU General Public License, version 3 or later. The notices of the code it carries from others are installed with it (THIRD-PARTY-NOTICES.txt)." "I &Agree"
+LicenseData "${STAGE}\LICENSE.txt"
+
+Page license
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -60,6 +69,8 @@ Section "Sorvadine"
     File "${STAGE}\Sorvadine.exe"
     File "${STAGE}\sorvadine-render.exe"
     File "${STAGE}\README.txt"
+    File "${STAGE}\LICENSE.txt"
+    File "${STAGE}\THIRD-PARTY-NOTICES.txt"
 
     ; A bundle from an older version may hold files this one does not.
     RMDir /r "$COMMONFILES64\VST3\Sorvadine.vst3"
@@ -92,6 +103,8 @@ Section "Uninstall"
     Delete "$INSTDIR\Sorvadine.exe"
     Delete "$INSTDIR\sorvadine-render.exe"
     Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End to end in Ardour.
 
 Runs the built LV2 or VST3 bundle in Ardour's headless Lua session tool (the

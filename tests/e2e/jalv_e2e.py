@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End to end in a real LV2 host.
 
 Starts a private JACK server on the dummy backend, runs the built LV2 bundle

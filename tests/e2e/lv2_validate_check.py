@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs lv2_validate on the built LV2 bundle and fails on any message that is
 not one of the known ones below; then checks with lv2info that hosts see the
 plug-in's class as a MIDI plug-in, and that every preset has a name.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The processes an end-to-end run starts, each stopped again by its process
 id within a bounded time, whatever happens to the run."""
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs the VST3 SDK's validator in extensive mode on a VST3 bundle and fails
 with the names of the validator's failing tests.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "editor/noteLengthSlider.h"
 #include "editor/notesPerSecondSlider.h"
 #include "editor/velocityLowerBound.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <juce_events/juce_events.h>
 
 // The editor tests run as an application, as the Standalone build does,

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the Standalone build on a virtual display, captures its window and
 # checks that the editor is there: a 488 x 364 area framed by the dark brown
 # margin, with the knobs, the note buttons, the keyboard and the seed field

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "engine/PluginProcessor.h"
 #include "engine/PlainValue.h"
 #include "tests/engine/MidiEvent.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/engine/ReferenceSequencer.h"
 #include "engine/ExactlyEqual.h"
 

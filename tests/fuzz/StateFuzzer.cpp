@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer entry: arbitrary bytes as a saved state, the way a host or the
 // render tool hands a file to a fresh processor, and then a few blocks played
 // with whatever the state set.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the state fuzzer for a bounded time from the committed seeds.
 # Usage: run-fuzzer.sh FUZZER SEED_CORPUS WORK_DIR
 set -eu

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/host/EventLog.h"
 #include "tests/host/HostedFormats.h"
 #include "tests/host/NoteSettings.h"

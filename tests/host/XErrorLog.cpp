@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sorvadine developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Kept apart from the framework's headers: Xlib's macros (None, Bool, Status)
 // clash with its names.
 #include "tests/host/XErrorLog.h"

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package from the install rules, unpacks it into a scratch
 # root and checks that every part is where hosts and desktops look for it and
 # works from there.

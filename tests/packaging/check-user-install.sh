@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A per-user install (prefix ~/.local) puts the plug-ins into the folders that
 # hosts scan for one user, ~/.vst3 and ~/.lv2, and the programs into
 # ~/.local/bin. Runs against a scratch home folder.

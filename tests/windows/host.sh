@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The validation host, cross-built for Windows, loads the Windows VST3 and
 # LV2 under Wine, as a Windows music host would, and runs the checks it runs
 # on Linux: identity, parameters, state round trips, processing, bypass, the

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows installer, run silently ("/S") under Wine, puts the bundles
 # and programs where it says, and its uninstaller, run silently too,
 # removes them again.
@@ -40,6 +43,8 @@ Program Files/Common Files/LV2/Sorvadine.lv2/manifest.ttl
 Program Files/Sorvadine/Sorvadine.exe
 Program Files/Sorvadine/sorvadine-render.exe
 Program Files/Sorvadine/README.txt
+Program Files/Sorvadine/LICENSE.txt
+Program Files/Sorvadine/THIRD-PARTY-NOTICES.txt
 Program Files/Sorvadine/Uninstall.exe
 ProgramData/Microsoft/Windows/Start Menu/Programs/Sorvadine/Sorvadine.lnk
 "

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows render tool, run under Wine, must print what the Linux one
 # prints, byte for byte apart from CRLF line ends.
 #

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows Standalone under Wine on a virtual display: its window must
 # pass the same screenshot check as the Linux build's (the editor's size,
 # and the knobs, buttons, keyboard and seed field at their places and in

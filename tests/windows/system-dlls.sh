@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The packaged Windows binaries must need nothing beside Windows' own DLLs:
 # every DLL they import must be on the list of those that a stock Windows
 # has (tests/windows/windows-dlls.txt), so no MinGW runtime, zlib, libpng,

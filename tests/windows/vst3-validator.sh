@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The VST3 SDK's validator, cross-built for Windows, checks the Windows VST3
 # from the zip under Wine in extensive mode, as the Linux one checks the
 # Linux VST3 (tests/e2e/vst3_validator_check.py reads its output and names

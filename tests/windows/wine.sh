@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the Windows test scripts, after they set ROOT:
 #
 #   wine_prefix NAME [fresh]   Wine in build-windows/NAME, never ~/.wine, and

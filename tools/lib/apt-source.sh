@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the scripts that build something from a Debian source package.
 # The deb-src entries are derived from this machine's own deb entries into a
 # private apt configuration, so neither the system's sources nor its package

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs Debian packages the way every script here does: apt-get without
 # questions and without recommended packages, through sudo when not root.
 # Sourced; the caller names the failing step in its own words.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the scripts that start processes of their own:
 #
 #   stop_process PID...   stops each by its own id: TERM, up to 2 s to go,

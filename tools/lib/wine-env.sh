@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Wine's settings for every Wine run of this project: the test scripts and
 # the screenshot tool source this file, and the cross-build's toolchain file
 # runs build-time programs through it (wine_exec).

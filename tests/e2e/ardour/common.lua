@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 The Sorvadine developers
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- Shared by every stage of the Ardour run. The script that runs the stage
 -- writes the run's values (SESSION_FOLDER, SAMPLE_RATE, the plug-in's ID and
 -- so on) above this text; every line it reads back starts with "@@".

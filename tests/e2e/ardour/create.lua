@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 The Sorvadine developers
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- Makes the session: a MIDI track with Sorvadine, set through Ardour's
 -- controls where Ardour offers them (the LV2), and reports how Ardour lists
 -- the plug-in.

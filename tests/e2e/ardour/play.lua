@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 The Sorvadine developers
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- Opens the session, rolls and stops as ROLLS says (seconds of rolling,
 -- each followed by STOP seconds stopped), then, with BYPASS, rolls around a
 -- bypass of the plug-in; saves and closes the session.

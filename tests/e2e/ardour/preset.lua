@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 The Sorvadine developers
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- Opens the session and loads the preset PRESET_NAME into the plug-in;
 -- "@@ loading" comes just before the load, so a load that never returns can
 -- be told from a run that did not get that far.
