@@ -34,3 +34,6 @@ set (CMAKE_CROSSCOMPILING_EMULATOR "qemu-aarch64;-L;/")
 # folders on its own, and find_* take the arm64 ones through
 # CMAKE_LIBRARY_ARCHITECTURE, which CMake reads from the compiler.
 set (CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+
+# The architecture's name in Debian's packages (cmake/Packaging.cmake).
+set (SORVADINE_DEBIAN_ARCHITECTURE arm64)
