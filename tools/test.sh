@@ -113,6 +113,9 @@ stage "main build" main_build
 stage "VST3 validator build" ./tools/vst3-validator.sh
 stage "main tests" main_tests
 stage "hardening" ./tools/test-hardening.sh
+# Cross-built for 64-bit ARM Linux and run under qemu-user: compared with
+# the x86-64 build in build/.
+stage "arm64" ./tools/test-arm64.sh
 stage "Windows" ./tools/test-windows.sh
 stage "Debian 13" debian13
 
