@@ -50,9 +50,11 @@ rm -rf "$PACKAGES"
 
 # The arm64 libraries the framework builds against (ALSA, FreeType, X11 and
 # its extensions, libpng, libjpeg), and GoogleTest for the tests. The LV2
-# and VST3 headers come with JUCE's sources.
-LIBRARIES="libasound2-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev libx11-dev
-    libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev"
+# and VST3 headers come with JUCE's sources. The C++ runtime as an arm64
+# system has it, too: the cross compiler's own copy lives apart, where
+# neither the emulated programs nor dpkg-shlibdeps look.
+LIBRARIES="libstdc++6 libgcc-s1 libasound2-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev"
 [ "$TESTS" = OFF ] || LIBRARIES="$LIBRARIES libgtest-dev"
 
 # Tools ----------------------------------------------------------------------
