@@ -6,7 +6,8 @@
 # release (tools/arm64.sh, the .deb included) and runs under qemu-user what
 # depends on the architecture: the engine's unit tests, the render tool
 # against the x86-64 one, the validation host on the arm64 bundles, the VST3
-# SDK's validator on the arm64 VST3, and the package against the amd64 one.
+# SDK's validator on the arm64 VST3, the Standalone's start, and the package
+# against the amd64 one.
 # Emulated, nothing here says how fast Sorvadine runs on an ARM board.
 #
 #   tools/test-arm64.sh [--no-apt]
@@ -51,6 +52,7 @@ stage "engine unit tests" engine_tests
 stage "render tool against x86-64" tests/arm64/render-matches-x86-64.sh build/sorvadine-render
 stage "validation host" tests/arm64/host.sh
 stage "VST3 SDK validator" tests/arm64/vst3-validator.sh
+stage "Standalone starts" tests/arm64/standalone.sh
 stage "package" tests/arm64/package.sh
 
 echo "== arm64: all in $(( $(date +%s) - START )) s"
