@@ -99,7 +99,7 @@ fi
 
 BUILD="$OUT/build"
 TARGETS="Sorvadine_VST3 Sorvadine_LV2 Sorvadine_Standalone sorvadine-render"
-[ "$TESTS" = OFF ] || TARGETS="$TARGETS sorvadine-engine-tests sorvadine-validate-host"
+[ "$TESTS" = OFF ] || TARGETS="$TARGETS sorvadine-engine-tests sorvadine-engine-alloc-tests sorvadine-validate-host"
 
 # The package is made from the install rules alone, which must not build
 # every target of the tree first (the suite's other test programs).
