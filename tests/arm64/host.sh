@@ -44,12 +44,25 @@ start_display "$SCRATCH"
 mkdir -p "$SCRATCH/home"
 
 LIMIT=${HOST_TIMEOUT:-900}
-status=0
 QEMU_LIMIT=$LIMIT
-(cd "$SCRATCH" && export HOME="$SCRATCH/home" LV2_PATH="$LV2" \
-    && on_arm64 "$HOST" --gtest_brief=1 --gtest_output=xml:host.xml "$@") \
-    >"$SCRATCH/host.log" 2>&1 || status=$?
-cat "$SCRATCH/host.log"
+# A host that died of a signal under qemu (the emulated process crashed) is
+# tried again, up to three times, each attempt printed: qemu-user runs
+# threaded programs less faithfully than a CPU does. A failed check is the
+# result and never tried again.
+attempts=""
+for attempt in 1 2 3; do
+    status=0
+    rm -f "$SCRATCH/host.xml"
+    (cd "$SCRATCH" && export HOME="$SCRATCH/home" LV2_PATH="$LV2" \
+        && on_arm64 "$HOST" --gtest_brief=1 --gtest_output=xml:host.xml "$@") \
+        >"$SCRATCH/host.log" 2>&1 || status=$?
+    cat "$SCRATCH/host.log"
+    attempts="$attempts
+  attempt $attempt: status $status"
+    [ "$status" -gt 128 ] && [ "$status" != 124 ] || break
+    echo "host: attempt $attempt: qemu ended the host with signal $((status - 128))"
+done
+echo "host: attempts:$attempts"
 
 if [ "$status" = 124 ]; then
     echo "host: the validation host did not finish within $LIMIT s under qemu"
