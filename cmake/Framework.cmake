@@ -13,8 +13,25 @@ file (CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/source-date-epoch"
 set_source_files_properties ("${JUCE_MODULES_DIR}/juce_core/juce_core.cpp" PROPERTIES
                              OBJECT_DEPENDS "${PROJECT_BINARY_DIR}/source-date-epoch")
 
-# The note stream must be bit-exact: never let the compiler fuse a multiply
-# and an add into one FMA, whatever the target CPU.
+# The note stream must be bit-exact on every target: never let the compiler
+# fuse a multiply and an add into one FMA, whatever the CPU. GCC contracts
+# by default wherever the instruction exists (arm64 always, x86-64 built for
+# a CPU newer than the baseline), clang within one expression; without this,
+# arm64 builds round a note's velocity and its note-off position once where
+# the stream rounds twice, and play other notes. The switch is the same for
+# every compiler this build knows: GCC (Linux, MinGW) and clang (AppleClang
+# on macOS). Options that let the compiler reorder or fuse arithmetic behind
+# it are refused rather than overridden.
+if (NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$")
+    message (FATAL_ERROR "${CMAKE_CXX_COMPILER_ID}: only GCC and clang are known to keep the note stream "
+                         "bit-exact (-ffp-contract=off)")
+endif()
+foreach (sorvadineFlags CMAKE_CXX_FLAGS CMAKE_C_FLAGS CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE})
+    string (TOUPPER "${sorvadineFlags}" sorvadineFlags)
+    if ("${${sorvadineFlags}}" MATCHES "(-ffast-math|-Ofast|-ffp-contract=(fast|on)|-funsafe-math-optimizations|-mfpmath=387)")
+        message (FATAL_ERROR "${sorvadineFlags} holds ${CMAKE_MATCH_1}, which changes the note stream")
+    endif()
+endforeach()
 add_compile_options (-ffp-contract=off)
 
 # GCC 12 misreads the framework's listener iterators as dangling pointers.

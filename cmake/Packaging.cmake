@@ -123,6 +123,17 @@ set (CPACK_DEBIAN_PACKAGE_SECTION sound)
 set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set (CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://sorvadine.org")
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# A cross build packages for its target: the toolchain file names the
+# target's architecture in Debian's words, and dpkg-shlibdeps then reads the
+# dependencies off that architecture's libraries (installed through
+# multiarch) rather than the build machine's.
+if (CMAKE_CROSSCOMPILING AND SORVADINE_DEBIAN_ARCHITECTURE)
+    set (CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${SORVADINE_DEBIAN_ARCHITECTURE}")
+    set (CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_BINARY_DIR}/CPackTarget.cmake")
+    file (WRITE "${CPACK_PROJECT_CONFIG_FILE}"
+          "set (ENV{DEB_HOST_ARCH} \"${SORVADINE_DEBIAN_ARCHITECTURE}\")\n")
+endif()
 set (CPACK_DEBIAN_PACKAGE_SUGGESTS "ardour | carla | qtractor")
 
 set (CPACK_PACKAGE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packages")

@@ -132,6 +132,9 @@ stage "mutation check" ./tools/mutants.sh
 # build-repro/, without ccache).
 stage "release checks" release_checks
 stage "hardening" ./tools/test-hardening.sh
+# Cross-built for 64-bit ARM Linux and run under qemu-user: compared with
+# the x86-64 build in build/.
+stage "arm64" ./tools/test-arm64.sh
 stage "Windows" ./tools/test-windows.sh
 stage "Debian 13" debian13
 

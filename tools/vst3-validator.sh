@@ -10,12 +10,15 @@
 #   tools/vst3-validator.sh            the Linux validator
 #   tools/vst3-validator.sh --windows  the Windows one, cross-built with
 #                                      MinGW-w64 (runs under Wine)
+#   tools/vst3-validator.sh --arm64    the 64-bit ARM Linux one, cross-built
+#                                      (runs under qemu-user)
 #
 # Everything stays in build-vst3sdk/: the sources (fetched once), one build
-# tree per platform, and bin/validator and bin/validator.exe, which a later
-# run finds and keeps. Only the validator target is built: the SDK's other
-# hosting samples (which the SDK calls its hosting examples; the validator is
-# built all the same) need gtkmm, its plug-in examples are not needed.
+# tree per platform, and bin/validator, bin/validator.exe and
+# bin/validator-arm64, which a later run finds and keeps. Only the validator
+# target is built: the SDK's other hosting samples (which the SDK calls its
+# hosting examples; the validator is built all the same) need gtkmm, its
+# plug-in examples are not needed.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,17 +31,21 @@ PLATFORM=linux
 for arg in "$@"; do
     case "$arg" in
         --windows) PLATFORM=windows ;;
+        --arm64) PLATFORM=arm64 ;;
         *) echo "vst3-validator.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
 
 die() { echo "vst3-validator.sh: $*" >&2; exit 1; }
 
-if [ "$PLATFORM" = windows ]; then
-    PROGRAM="$OUT/bin/validator.exe"
-else
-    PROGRAM="$OUT/bin/validator"
-fi
+case "$PLATFORM" in
+    windows) PROGRAM="$OUT/bin/validator.exe" ;;
+    arm64) PROGRAM="$OUT/bin/validator-arm64" ;;
+    *) PROGRAM="$OUT/bin/validator" ;;
+esac
+# The name the build gives the program.
+BUILT_NAME=validator
+[ "$PLATFORM" != windows ] || BUILT_NAME=validator.exe
 if [ -x "$PROGRAM" ]; then
     echo "== VST3 validator ($PLATFORM): already built, $PROGRAM"
     exit 0
@@ -75,6 +82,11 @@ BUILD="$OUT/build-$PLATFORM"
 LOG="$OUT/build-$PLATFORM.log"
 TOP="$SDK"
 TOOLCHAIN=""
+if [ "$PLATFORM" = arm64 ]; then
+    command -v aarch64-linux-gnu-g++ >/dev/null 2>&1 \
+        || die "the arm64 cross compiler is missing (tools/arm64.sh installs it)"
+    TOOLCHAIN="-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchains/Linux-arm64.cmake"
+fi
 if [ "$PLATFORM" = windows ]; then
     command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 \
         || die "the MinGW-w64 compiler is missing (tools/windows.sh installs it)"
@@ -110,7 +122,7 @@ cmake -S "$TOP" -B "$BUILD" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$BUILD" -j "$JOBS" --target validator >>"$LOG" 2>&1 \
     || die "building the validator failed (see $LOG)"
 
-built=$(find "$BUILD" -type f -name "$(basename "$PROGRAM")" -path '*/bin/*' | head -n 1)
-[ -n "$built" ] || die "the build left no $(basename "$PROGRAM") (see $LOG)"
+built=$(find "$BUILD" -type f -name "$BUILT_NAME" -path '*/bin/*' | head -n 1)
+[ -n "$built" ] || die "the build left no $BUILT_NAME (see $LOG)"
 cp "$built" "$PROGRAM.part" && mv "$PROGRAM.part" "$PROGRAM" || die "copying $built to $PROGRAM failed"
 echo "== VST3 validator ($PLATFORM): built in $(( $(date +%s) - START )) s, $PROGRAM"

@@ -1,0 +1,103 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The validation host, cross-built for arm64, loads the arm64 VST3 and LV2
+# under qemu-user and runs the checks it runs on x86-64: identity,
+# parameters, state round trips, processing and pass-through, bypass, the
+# editor opened while processing, and the stream through the VST3 against
+# the arm64 render tool's (which it starts under qemu too).
+#
+#   tests/arm64/host.sh [VALIDATION_HOST] [-- GTEST_ARGS...]
+#
+# Default: the host in build-arm64/build (tools/arm64.sh builds it), which
+# loads the bundles of that build. The host runs once, on a virtual display
+# of its own, with an empty home and LV2_PATH set to the bundle's folder, as
+# ctest runs it on x86-64. With GTEST_ARGS (a filter, say) the check that
+# every stream comparison ran is left out, as the caller chose what runs.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD="$ROOT/build-arm64/build"
+HOST="$BUILD/tests/host/sorvadine-validate-host_artefacts/Release/sorvadine-validate-host"
+if [ $# -ge 1 ] && [ "$1" != "--" ]; then
+    HOST=$1
+    shift
+fi
+[ "${1:-}" = "--" ] && shift
+
+[ -f "$HOST" ] || { echo "host: no arm64 validation host at $HOST (run tools/arm64.sh)" >&2; exit 1; }
+command -v python3 >/dev/null 2>&1 || { echo "host: python3 is missing (it reads the host's test report)" >&2; exit 1; }
+LV2="$BUILD/Sorvadine_artefacts/Release/LV2"
+[ -d "$LV2/Sorvadine.lv2" ] || { echo "host: no arm64 LV2 bundle in $LV2 (run tools/arm64.sh)" >&2; exit 1; }
+
+STREAM_SUITE="Vst3/MatchesRenderTool"
+STREAM_CASES="Rate44100Block512 Rate96000Block64 Rate48000VaryingBlocks"
+checkStreams=1
+[ $# = 0 ] || checkStreams=0
+
+. "$ROOT/tests/arm64/qemu.sh"
+. "$ROOT/tools/lib/processes.sh"
+DISPLAY_PID=""
+trap 'stop_process "$DISPLAY_PID"; rm -rf "$SCRATCH"' EXIT
+start_display "$SCRATCH"
+mkdir -p "$SCRATCH/home"
+
+LIMIT=${HOST_TIMEOUT:-900}
+QEMU_LIMIT=$LIMIT
+# A host that died of a signal under qemu (the emulated process crashed) is
+# tried again, up to three times, each attempt printed: qemu-user runs
+# threaded programs less faithfully than a CPU does. A failed check is the
+# result and never tried again.
+attempts=""
+for attempt in 1 2 3; do
+    status=0
+    rm -f "$SCRATCH/host.xml"
+    (cd "$SCRATCH" && export HOME="$SCRATCH/home" LV2_PATH="$LV2" \
+        && on_arm64 "$HOST" --gtest_brief=1 --gtest_output=xml:host.xml "$@") \
+        >"$SCRATCH/host.log" 2>&1 || status=$?
+    cat "$SCRATCH/host.log"
+    attempts="$attempts
+  attempt $attempt: status $status"
+    [ "$status" -gt 128 ] && [ "$status" != 124 ] || break
+    echo "host: attempt $attempt: qemu ended the host with signal $((status - 128))"
+done
+echo "host: attempts:$attempts"
+
+if [ "$status" = 124 ]; then
+    echo "host: the validation host did not finish within $LIMIT s under qemu"
+    exit 1
+elif [ "$status" != 0 ]; then
+    echo "host: the validation host failed under qemu (status $status)"
+    exit 1
+fi
+
+if [ "$checkStreams" = 1 ]; then
+    [ -s "$SCRATCH/host.xml" ] || { echo "host: the validation host wrote no test report"; exit 1; }
+    python3 - "$SCRATCH/host.xml" "$STREAM_SUITE" $STREAM_CASES <<'EOF' || exit 1
+import sys
+import xml.etree.ElementTree as ElementTree
+
+report, suite, names = sys.argv[1], sys.argv[2], sys.argv[3:]
+cases = {}
+for case in ElementTree.parse(report).iter("testcase"):
+    if case.get("classname") == suite:
+        cases[case.get("name").split("/")[-1]] = case
+
+bad = []
+for name in names:
+    case = cases.get(name)
+    if case is None:
+        bad.append(name + ": not run")
+    elif case.find("failure") is not None:
+        bad.append(name + ": failed")
+    elif case.get("status") != "run" or case.get("result") != "completed":
+        bad.append("%s: %s, %s" % (name, case.get("status"), case.get("result")))
+
+if bad:
+    print("host: the stream comparisons against the render tool did not all run: " + "; ".join(bad))
+    sys.exit(1)
+print("host: all %d stream comparisons against the render tool ran" % len(names))
+EOF
+fi
+echo "host: the validation host passed under qemu"

@@ -1,0 +1,63 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sorvadine developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The arm64 stage of the test suite: cross-builds the 64-bit ARM Linux
+# release (tools/arm64.sh, the .deb included) and runs under qemu-user what
+# depends on the architecture: the engine's unit tests, the render tool
+# against the x86-64 one, the validation host on the arm64 bundles, the VST3
+# SDK's validator on the arm64 VST3, the Standalone's start, and the package
+# against the amd64 one.
+# Emulated, nothing here says how fast Sorvadine runs on an ARM board.
+#
+#   tools/test-arm64.sh [--no-apt]
+#
+# Needs the x86-64 build in build/ (tools/test.sh makes it first): its render
+# tool and package are the reference for the arm64 ones.
+set -eu
+cd "$(dirname "$0")/.."
+
+for arg in "$@"; do
+    case "$arg" in
+        --no-apt) ;;
+        *) echo "test-arm64.sh: unknown option $arg" >&2; exit 2 ;;
+    esac
+done
+
+[ -x build/sorvadine-render ] && [ -f build/CPackConfig.cmake ] \
+    || { echo "test-arm64.sh: no x86-64 build in build/ to compare with (the main build makes it)" >&2; exit 1; }
+
+START=$(date +%s)
+./tools/arm64.sh "$@"
+
+failures=""
+stage() {
+    name=$1; shift
+    echo "== arm64: $name"
+    start=$(date +%s)
+    if "$@"; then
+        echo "== arm64: $name passed in $(( $(date +%s) - start )) s"
+    else
+        echo "== arm64: $name FAILED"
+        failures="$failures $name;"
+    fi
+}
+
+# ctest runs each test through the toolchain's emulator.
+engine_tests() {
+    (cd build-arm64/build && ctest --output-on-failure --no-tests=error -j2 -R '^engine\.' --timeout 300)
+}
+
+stage "engine unit tests" engine_tests
+stage "render tool against x86-64" tests/arm64/render-matches-x86-64.sh build/sorvadine-render
+stage "validation host" tests/arm64/host.sh
+stage "VST3 SDK validator" tests/arm64/vst3-validator.sh
+stage "Standalone starts" tests/arm64/standalone.sh
+stage "package" tests/arm64/package.sh
+
+echo "== arm64: all in $(( $(date +%s) - START )) s"
+if [ -n "$failures" ]; then
+    echo "arm64 stages failed:$failures"
+    exit 1
+fi
+echo "arm64 stages passed"
