@@ -323,6 +323,14 @@ done || {
 }
 
 export CCACHE_BASEDIR="$root"
+# The copy's folders map to the same relative names as the checkout's, so
+# those options must not keep ccache from a hit; and the copy has no git
+# history, so it is given the checkout's source date, as the framework's
+# core keeps that date in its objects.
+export CCACHE_IGNOREOPTIONS="-ffile-prefix-map=*"
+if epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; then
+    export SOURCE_DATE_EPOCH="$epoch"
+fi
 jobs=$(nproc)
 
 if ! run "$logs/configure.log" cmake -S "$src" -B "$tree" -DCMAKE_BUILD_TYPE=Release \

@@ -69,6 +69,10 @@ main_built=no
 # checkout, so that later trees built from a copy of these sources (the
 # mutation check's) compile only what differs.
 export CCACHE_BASEDIR="$PWD"
+# Each tree maps its own folders to the same relative names
+# (cmake/Reproducible.cmake), so the absolute paths in those options do not
+# change what the compiler writes, and must not keep ccache from a hit.
+export CCACHE_IGNOREOPTIONS="-ffile-prefix-map=*"
 
 main_build()
 {

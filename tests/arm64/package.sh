@@ -132,4 +132,9 @@ on_arm64 "$ARM_ROOT/usr/bin/sorvadine-render" --seconds 2 --set notesPerSecond=2
     || { cat "$SCRATCH/render.out" >&2; fail "the packaged render tool does not run under qemu"; }
 grep -Eq '^notes: [1-9]' "$SCRATCH/render.out" || { cat "$SCRATCH/render.out" >&2; fail "the packaged render tool played no note"; }
 
+# The release checks of the amd64 package hold for this one too: lintian
+# without an error or a warning, and its checksum beside it.
+sh "$ROOT/tests/packaging/check-lintian.sh" "$(dirname "$ARM")" "$(dpkg-deb -f "$AMD" Version)" >"$SCRATCH/lintian.out" 2>&1 \
+    || { cat "$SCRATCH/lintian.out" >&2; fail "the arm64 package fails the release checks (lintian, SHA256SUMS)"; }
+
 echo "package: the arm64 package matches the amd64 one ($elves arm64 ELF files)"
