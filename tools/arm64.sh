@@ -98,7 +98,7 @@ fi
 # Cross-build ----------------------------------------------------------------
 
 BUILD="$OUT/build"
-TARGETS="Sorvadine_VST3 Sorvadine_LV2 Sorvadine_Standalone sorvadine-render"
+TARGETS="Sorvadine_VST3 Sorvadine_LV2 Sorvadine_Standalone sorvadine-render sorvadine-docs"
 [ "$TESTS" = OFF ] || TARGETS="$TARGETS sorvadine-engine-tests sorvadine-engine-alloc-tests sorvadine-validate-host"
 
 # The package is made from the install rules alone, which must not build

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 # The tests and benchmarks need tools that only tools/test.sh installs.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
     -DSORVADINE_BUILD_TESTS=OFF -DSORVADINE_BUILD_BENCH=OFF
-cmake --build build -j"$(nproc)" --target Sorvadine_VST3 Sorvadine_LV2 Sorvadine_Standalone sorvadine-render
+cmake --build build -j"$(nproc)" --target Sorvadine_VST3 Sorvadine_LV2 Sorvadine_Standalone sorvadine-render sorvadine-docs
 
 # A prefix of ~/.local sends the plug-in bundles to ~/.vst3 and ~/.lv2.
 cmake --install build --prefix "$HOME/.local"
