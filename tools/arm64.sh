@@ -126,7 +126,7 @@ cpack --config "$BUILD/CPackConfig.cmake" -B "$OUT/cpack" >"$OUT/cpack.log" 2>&1
 mkdir -p "$PACKAGES"
 set -- "$OUT"/cpack/sorvadine_*_arm64.deb
 [ $# = 1 ] && [ -f "$1" ] || die "cpack made no sorvadine_*_arm64.deb (see $OUT/cpack.log)"
-mv "$1" "$PACKAGES/"
+mv "$1" "$OUT/cpack/SHA256SUMS" "$PACKAGES/"
 step_end
 
 echo "== done"
