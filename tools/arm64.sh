@@ -36,13 +36,7 @@ done
 
 die() { echo "arm64.sh: $*" >&2; exit 1; }
 
-TIMES=""
-step_start() { STEP_NAME=$1; STEP_T0=$(date +%s); echo "== $1"; }
-step_end() {
-    t=$(( $(date +%s) - STEP_T0 ))
-    TIMES="$TIMES$STEP_NAME: ${t}s
-"
-}
+. "$ROOT/tools/lib/steps.sh"
 
 # A run that stops half-way must not leave an older run's package behind to
 # be mistaken for its own.

@@ -30,34 +30,24 @@ done
 START=$(date +%s)
 ./tools/arm64.sh "$@"
 
-failures=""
-stage() {
-    name=$1; shift
-    echo "== arm64: $name"
-    start=$(date +%s)
-    if "$@"; then
-        echo "== arm64: $name passed in $(( $(date +%s) - start )) s"
-    else
-        echo "== arm64: $name FAILED"
-        failures="$failures $name;"
-    fi
-}
+CHECK_LABEL=arm64
+. tools/lib/steps.sh
 
 # ctest runs each test through the toolchain's emulator.
 engine_tests() {
     (cd build-arm64/build && ctest --output-on-failure --no-tests=error -j2 -R '^engine\.' --timeout 300)
 }
 
-stage "engine unit tests" engine_tests
-stage "render tool against x86-64" tests/arm64/render-matches-x86-64.sh build/sorvadine-render
-stage "validation host" tests/arm64/host.sh
-stage "VST3 SDK validator" tests/arm64/vst3-validator.sh
-stage "Standalone starts" tests/arm64/standalone.sh
-stage "package" tests/arm64/package.sh
+check "engine unit tests" engine_tests
+check "render tool against x86-64" tests/arm64/render-matches-x86-64.sh build/sorvadine-render
+check "validation host" tests/arm64/host.sh
+check "VST3 SDK validator" tests/arm64/vst3-validator.sh
+check "Standalone starts" tests/arm64/standalone.sh
+check "package" tests/arm64/package.sh
 
 echo "== arm64: all in $(( $(date +%s) - START )) s"
-if [ -n "$failures" ]; then
-    echo "arm64 stages failed:$failures"
+if [ -n "$FAILURES" ]; then
+    echo "arm64 stages failed:$FAILURES"
     exit 1
 fi
 echo "arm64 stages passed"

@@ -14,28 +14,18 @@ cd "$(dirname "$0")/.."
 
 ./tools/windows.sh "$@"
 
-failures=""
-stage() {
-    name=$1; shift
-    echo "== Windows: $name"
-    start=$(date +%s)
-    if "$@"; then
-        echo "== Windows: $name passed in $(( $(date +%s) - start )) s"
-    else
-        echo "== Windows: $name FAILED"
-        failures="$failures $name"
-    fi
-}
+CHECK_LABEL=Windows
+. tools/lib/steps.sh
 
-stage "only Windows' own DLLs" tests/windows/system-dlls.sh
-stage "render tool against Linux" tests/windows/render-matches-linux.sh build/sorvadine-render
-stage "validation host" tests/windows/host.sh
-stage "installer" tests/windows/installer.sh
-stage "VST3 SDK validator" tests/windows/vst3-validator.sh
-stage "Standalone screenshot" tests/windows/screenshot.sh
+check "only Windows' own DLLs" tests/windows/system-dlls.sh
+check "render tool against Linux" tests/windows/render-matches-linux.sh build/sorvadine-render
+check "validation host" tests/windows/host.sh
+check "installer" tests/windows/installer.sh
+check "VST3 SDK validator" tests/windows/vst3-validator.sh
+check "Standalone screenshot" tests/windows/screenshot.sh
 
-if [ -n "$failures" ]; then
-    echo "Windows stages failed:$failures"
+if [ -n "$FAILURES" ]; then
+    echo "Windows stages failed:$FAILURES"
     exit 1
 fi
 echo "Windows stages passed"

@@ -35,13 +35,7 @@ done
 die() { echo "windows.sh: $*" >&2; exit 1; }
 
 # Each step's time goes to the log and, at the end, to the summary.
-TIMES=""
-step_start() { STEP_NAME=$1; STEP_T0=$(date +%s); echo "== $1"; }
-step_end() {
-    t=$(( $(date +%s) - STEP_T0 ))
-    TIMES="$TIMES$STEP_NAME: ${t}s
-"
-}
+. "$ROOT/tools/lib/steps.sh"
 
 # A run that stops half-way must not leave an older run's packages behind
 # to be mistaken for its own.
