@@ -19,6 +19,8 @@ if (SORVADINE_TSAN)
         message (FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: use two build folders")
     endif()
 
-    add_compile_options (-fsanitize=thread -fno-omit-frame-pointer -g)
+    # Line tables are all a report's stacks need, and compile in less time
+    # than full debug information.
+    add_compile_options (-fsanitize=thread -fno-omit-frame-pointer -g1)
     add_link_options (-fsanitize=thread)
 endif()

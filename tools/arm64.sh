@@ -8,6 +8,7 @@
 #   tools/arm64.sh            install the cross tools and arm64 libraries, build, package
 #   tools/arm64.sh --no-apt   skip the apt-get install step
 #   tools/arm64.sh --no-tests leave out the engine's unit tests and the validation host
+#   tools/arm64.sh --apt-only only install the tools and libraries
 #
 # The arm64 libraries are installed beside the build machine's own
 # (dpkg --add-architecture arm64): nothing of amd64 is replaced. Everything
@@ -25,10 +26,12 @@ CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_BASEDIR
 
 INSTALL=1
+BUILD=1
 TESTS=ON
 for arg in "$@"; do
     case "$arg" in
         --no-apt) INSTALL=0 ;;
+        --apt-only) BUILD=0 ;;
         --no-tests) TESTS=OFF ;;
         *) echo "arm64.sh: unknown option $arg" >&2; exit 2 ;;
     esac
@@ -40,7 +43,7 @@ die() { echo "arm64.sh: $*" >&2; exit 1; }
 
 # A run that stops half-way must not leave an older run's package behind to
 # be mistaken for its own.
-rm -rf "$PACKAGES"
+[ "$BUILD" = 0 ] || rm -rf "$PACKAGES"
 
 # The arm64 libraries the framework builds against (ALSA, FreeType, X11 and
 # its extensions, libpng, libjpeg), and GoogleTest for the tests. The LV2
@@ -69,6 +72,7 @@ if [ "$INSTALL" = 1 ]; then
         || die "apt-get install failed"
     step_end
 fi
+[ "$BUILD" = 1 ] || exit 0
 
 dpkg --print-foreign-architectures | grep -qx arm64 \
     || die "arm64 is no architecture of dpkg here (dpkg --add-architecture arm64, or run without --no-apt)"

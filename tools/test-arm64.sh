@@ -11,15 +11,19 @@
 # Emulated, nothing here says how fast Sorvadine runs on an ARM board.
 #
 #   tools/test-arm64.sh [--no-apt]
+#   tools/test-arm64.sh --no-build   test what tools/arm64.sh has just built
+#                                    (tools/test.sh builds it in the background)
 #
 # Needs the x86-64 build in build/ (tools/test.sh makes it first): its render
 # tool and package are the reference for the arm64 ones.
 set -eu
 cd "$(dirname "$0")/.."
 
+BUILD=yes
 for arg in "$@"; do
     case "$arg" in
         --no-apt) ;;
+        --no-build) BUILD=no ;;
         *) echo "test-arm64.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
@@ -28,7 +32,9 @@ done
     || { echo "test-arm64.sh: no x86-64 build in build/ to compare with (the main build makes it)" >&2; exit 1; }
 
 START=$(date +%s)
-./tools/arm64.sh "$@"
+if [ "$BUILD" = yes ]; then
+    ./tools/arm64.sh "$@"
+fi
 
 CHECK_LABEL=arm64
 . tools/lib/steps.sh

@@ -6,10 +6,10 @@
 # root made with debootstrap and entered with chroot:
 #
 #   tools/test-debian13.sh --prepare   make the root (or bring a kept one up to
-#                                      date) and install the build and test
-#                                      tools in it: the parts that wait on the
-#                                      network, which tools/test.sh starts in
-#                                      the background at once
+#                                      date), install the build and test tools
+#                                      in it and build the current commit
+#                                      there: tools/test.sh starts this in the
+#                                      background at once, at low priority
 #   tools/test-debian13.sh             the stage (prepares first unless
 #                                      --prepared says that was done)
 #
@@ -175,6 +175,23 @@ archive_uri()
     done
 }
 
+# The README's main command from a clean clone of the current commit, then
+# the unit tests of that build: part of the preparation, so that the build
+# runs beside the host's stages instead of after them.
+commit=$(git -C "$ROOT" rev-parse HEAD)
+build_in_root()
+{
+    rm -rf "$CHROOT/src"
+    mkdir -p "$CHROOT/src"
+    step "git clone of $commit" "$LOGS/clone.log" \
+        sh -c 'git clone -q --no-hardlinks "$1" "$2" && git -C "$2" checkout -q --detach "$3"' sh "$ROOT" "$CHROOT$SRC" "$commit"
+    rm -rf "$CHROOT/root/.vst3" "$CHROOT/root/.lv2" "$CHROOT/root/.local"
+    step "tools/main.sh" "$LOGS/main.log" in_root sh -c "cd $SRC && tools/main.sh"
+    step "building the unit tests" "$LOGS/unit-build.log" in_root sh -c \
+        "cd $SRC && cmake -S . -B build -DSORVADINE_BUILD_TESTS=ON >/dev/null && cmake --build build -j$(nproc) --target sorvadine-unit-tests"
+    echo "$commit" >"$CHROOT/src/built"
+}
+
 prepare()
 {
     if ! command -v debootstrap >/dev/null 2>&1; then
@@ -206,6 +223,7 @@ prepare()
     step "apt in the root (build and test tools)" "$LOGS/root-apt.log" \
         in_root sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends ccache >/dev/null && /var/tmp/sorvadine-deps/tools/install-deps.sh --tests && apt-get clean'
     rm -rf "$CHROOT/var/tmp/sorvadine-deps"
+    build_in_root
     for target in $(root_mounts); do
         umount "$target" || die "unmounting $target failed"
     done
@@ -227,20 +245,11 @@ fi
 stage_t0=$(date +%s)
 mount_root
 
-# The README's main command, from a clean clone of the current commit ------
-
-commit=$(git -C "$ROOT" rev-parse HEAD)
-rm -rf "$CHROOT/src"
-mkdir -p "$CHROOT/src"
-step "git clone of $commit" "$LOGS/clone.log" \
-    sh -c 'git clone -q --no-hardlinks "$1" "$2" && git -C "$2" checkout -q --detach "$3"' sh "$ROOT" "$CHROOT$SRC" "$commit"
-rm -rf "$CHROOT/root/.vst3" "$CHROOT/root/.lv2" "$CHROOT/root/.local"
-step "tools/main.sh" "$LOGS/main.log" in_root sh -c "cd $SRC && tools/main.sh"
+[ "$(cat "$CHROOT/src/built" 2>/dev/null)" = "$commit" ] \
+    || die "the root holds no build of $commit (run tools/test-debian13.sh --prepare)"
 
 # The unit tests of that build ----------------------------------------------
 
-step "building the unit tests" "$LOGS/unit-build.log" in_root sh -c \
-    "cd $SRC && cmake -S . -B build -DSORVADINE_BUILD_TESTS=ON >/dev/null && cmake --build build -j$(nproc) --target sorvadine-unit-tests"
 step "ctest -L unit" "$LOGS/unit.log" in_root sh -c \
     "cd $SRC/build && xvfb-run -a -s '-screen 0 1280x1024x24' ctest -L unit --output-on-failure --timeout 300"
 

@@ -15,8 +15,28 @@
 # Every part runs even when an earlier one failed. A test program passes only
 # if it succeeds and ran exactly the tests expected of it: a filter or a
 # listing that matches nothing is a failure, not a pass.
+#
+#   tools/test-hardening.sh              build both folders, then run the tests
+#   tools/test-hardening.sh --build-only only build them (tools/test.sh does this
+#                                        in the background, ahead of the stage)
+#   tools/test-hardening.sh --no-build   only run the tests, on the folders a
+#                                        --build-only run has just built
 set -u
 cd "$(dirname "$0")/.." || exit 1
+
+BUILD=yes
+TEST=yes
+for arg in "$@"; do
+    case "$arg" in
+        --build-only) TEST=no ;;
+        --no-build) BUILD=no ;;
+        *) echo "test-hardening.sh: unknown option $arg" >&2; exit 2 ;;
+    esac
+done
+if [ "$BUILD$TEST" = nono ]; then
+    echo "test-hardening.sh: --build-only and --no-build together leave nothing to do" >&2
+    exit 2
+fi
 
 jobs=$(nproc)
 display="-screen 0 1280x1024x24"
@@ -46,9 +66,20 @@ part()
 }
 
 # built clang|tsan: whether that build succeeded in this run; programs left
-# over from an earlier run must not stand in for a failed build.
+# over from an earlier run must not stand in for a failed build. With
+# --no-build, the caller vouches for the builds.
 clang_built=no
 tsan_built=no
+if [ "$BUILD" = no ]; then
+    clang_built=yes
+    tsan_built=yes
+fi
+
+# The sanitizers' own advice: -O1 keeps their reports readable and their
+# runs fast, and compiles the framework in less time than the release
+# build's -O3. The note stream does not depend on the level (there is no
+# floating-point contraction at any).
+SANITIZER_OPTIMISATION="-O1 -DNDEBUG"
 
 built()
 {
@@ -111,6 +142,7 @@ export LSAN_OPTIONS
 clang_build()
 {
     CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" -DCMAKE_CXX_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" \
         -DSORVADINE_SANITIZE=ON -DSORVADINE_FUZZ=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null \
         && cmake --build build-clang -j"$jobs" --target sorvadine-unit-tests sorvadine-fuzz-state \
         && clang_built=yes
@@ -173,6 +205,7 @@ fuzz()
 tsan_build()
 {
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" -DCMAKE_CXX_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" \
         -DSORVADINE_TSAN=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null \
         && cmake --build build-tsan -j"$jobs" --target sorvadine-editor-tests sorvadine-validate-host \
         && tsan_built=yes
@@ -196,11 +229,15 @@ tsan_tests()
         build-tsan/tests/host/sorvadine-validate-host_artefacts/Release/sorvadine-validate-host --gtest_filter='*/Concurrency.*'
 }
 
-part "clang build (ASan, UBSan, fuzzer)" clang_build
-part "unit tests under ASan and UBSan" unit_tests
-part "state fuzzer" fuzz
-part "ThreadSanitizer build" tsan_build
-part "concurrency tests under TSan" tsan_tests
+if [ "$BUILD" = yes ]; then
+    part "clang build (ASan, UBSan, fuzzer)" clang_build
+    part "ThreadSanitizer build" tsan_build
+fi
+if [ "$TEST" = yes ]; then
+    part "unit tests under ASan and UBSan" unit_tests
+    part "state fuzzer" fuzz
+    part "concurrency tests under TSan" tsan_tests
+fi
 
 echo "test-hardening: summary"
 printf '%s' "$summary"

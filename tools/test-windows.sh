@@ -6,13 +6,18 @@
 # (tools/windows.sh, packages included) and runs its tests under Wine.
 #
 #   tools/test-windows.sh [--no-apt]
+#   tools/test-windows.sh --no-build   test what tools/windows.sh has just built
+#                                      (tools/test.sh builds it in the background)
 #
 # Needs the Linux build in build/ (tools/test.sh makes it first): the Linux
 # render tool is the reference for the Windows one.
 set -eu
 cd "$(dirname "$0")/.."
 
-./tools/windows.sh "$@"
+case "${1:-}" in
+    --no-build) [ $# = 1 ] || { echo "test-windows.sh: --no-build takes no other option" >&2; exit 2; } ;;
+    *) ./tools/windows.sh "$@" ;;
+esac
 
 CHECK_LABEL=Windows
 . tools/lib/steps.sh

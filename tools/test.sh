@@ -14,27 +14,48 @@ if ! ./tools/install-deps.sh --tests; then
     echo "test: installing the build and test tools failed (tools/install-deps.sh --tests): nothing was built" >&2
     exit 1
 fi
+# The cross-build tools too, before anything compiles: adding the arm64
+# architecture brings some of this machine's own libraries up to date, which
+# must not happen under a running compiler.
+if ! ./tools/arm64.sh --apt-only || ! ./tools/windows.sh --apt-only; then
+    echo "test: installing the cross-build tools failed (tools/arm64.sh, tools/windows.sh --apt-only): nothing was built" >&2
+    exit 1
+fi
 
-# The Debian 13 root is made and filled while the host builds: the parts that
-# wait on the network run in the background from here on, and the Debian 13
-# stage at the end waits for them. debootstrap, chroot and mount need root;
-# sudo still holds the password given for the install above, and passes a
-# TERM on.
+# Two kinds of work run in the background from here on, in the time the
+# stages in front leave a core idle (the test stages mostly keep one core
+# busy, the builds both):
+#
+# - The Debian 13 root is made, filled and the commit built in it; the
+#   Debian 13 stage at the end waits for it. debootstrap, chroot and mount
+#   need root; sudo still holds the password given for the install above,
+#   and passes a TERM on. Lowest priority: it is needed last.
+# - The builds of the hardening, arm64 and Windows stages, in that order
+#   (tools/lib/prebuild.sh); each of those stages waits for its own, then
+#   runs its tests in front.
+#
+# Both are niced: while the stage in front keeps both cores busy they get
+# next to no time, and they never slow its tests down by much.
 AS_ROOT=""
 if [ "$(id -u)" != 0 ]; then AS_ROOT="sudo"; fi
 mkdir -p build-debian13
-$AS_ROOT ./tools/test-debian13.sh --prepare >build-debian13/prepare.log 2>&1 &
+$AS_ROOT nice -n 19 ./tools/test-debian13.sh --prepare >build-debian13/prepare.log 2>&1 &
 PREPARE_PID=$!
+
+. tools/lib/prebuild.sh
+prebuild_start
+
 # Stopped, the preparation unmounts what it mounted in the root before it
 # ends, so it is waited for rather than killed outright.
-stop_prepare()
+stop_background()
 {
+    prebuild_stop
     if kill -0 "$PREPARE_PID" 2>/dev/null; then
         kill "$PREPARE_PID" 2>/dev/null || true
         wait "$PREPARE_PID" 2>/dev/null || true
     fi
 }
-trap stop_prepare EXIT
+trap stop_background EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -135,16 +156,17 @@ stage "mutation check" ./tools/mutants.sh
 # Two builds of one commit give the same package (a second build in
 # build-repro/, without ccache).
 stage "release checks" release_checks
-stage "hardening" ./tools/test-hardening.sh
+stage "hardening" prebuilt hardening ./tools/test-hardening.sh --no-build
 # Cross-built for 64-bit ARM Linux and run under qemu-user: compared with
 # the x86-64 build in build/.
-stage "arm64" ./tools/test-arm64.sh
-stage "Windows" ./tools/test-windows.sh
+stage "arm64" prebuilt arm64 ./tools/test-arm64.sh --no-build
+stage "Windows" prebuilt windows ./tools/test-windows.sh --no-build
 stage "Debian 13" debian13
 
 echo
 echo "test: summary"
 printf '%s' "$summary"
+prebuild_summary
 
 if [ "$failures" -ne 0 ]; then
     echo "test: $failures stage(s) FAILED (see each stage's output above)" >&2

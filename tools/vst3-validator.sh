@@ -60,6 +60,11 @@ START=$(date +%s)
 # check has to be; Debian's changes concern its own packaging.
 
 SDK="$OUT/src/tree"
+# Validators for several platforms may build at once (the test suite builds
+# the cross-built ones in the background): one fetches the sources, the
+# others wait for it.
+exec 9>"$OUT/src.lock"
+flock 9
 if [ ! -f "$OUT/src.done" ]; then
     command -v apt-get >/dev/null 2>&1 || die "apt-get is missing: the sources come through apt"
     echo "== VST3 SDK sources ($SUITE)"
@@ -75,6 +80,7 @@ if [ ! -f "$OUT/src.done" ]; then
         || die "the vst3sdk sources hold no validator (see $OUT/src.log)"
     date >"$OUT/src.done"
 fi
+flock -u 9
 
 # Build ----------------------------------------------------------------------
 

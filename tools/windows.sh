@@ -7,6 +7,7 @@
 #   tools/windows.sh            install tools, build dependencies, build, package
 #   tools/windows.sh --no-apt   skip the apt-get install step
 #   tools/windows.sh --no-tests leave out the validation host (tests/windows/)
+#   tools/windows.sh --apt-only only install the tools and libraries
 #
 # Everything goes into build-windows/: the MinGW libpng and libjpeg (built
 # once from Debian's own source packages and kept), the CMake build, a
@@ -23,10 +24,12 @@ TRIPLE=x86_64-w64-mingw32
 JOBS=${JOBS:-2}
 
 INSTALL=1
+BUILD=1
 TESTS=ON
 for arg in "$@"; do
     case "$arg" in
         --no-apt) INSTALL=0 ;;
+        --apt-only) BUILD=0 ;;
         --no-tests) TESTS=OFF ;;
         *) echo "windows.sh: unknown option $arg" >&2; exit 2 ;;
     esac
@@ -39,7 +42,7 @@ die() { echo "windows.sh: $*" >&2; exit 1; }
 
 # A run that stops half-way must not leave an older run's packages behind
 # to be mistaken for its own.
-rm -rf "$PACKAGES"
+[ "$BUILD" = 0 ] || rm -rf "$PACKAGES"
 
 # Tools ----------------------------------------------------------------------
 
@@ -54,6 +57,7 @@ if [ "$INSTALL" = 1 ]; then
         || die "apt-get install failed"
     step_end
 fi
+[ "$BUILD" = 1 ] || exit 0
 
 for tool in $TRIPLE-g++-posix $TRIPLE-gcc-posix $TRIPLE-windres wine cmake zip apt-get dpkg-source; do
     command -v "$tool" >/dev/null 2>&1 || die "$tool is missing (run without --no-apt)"
