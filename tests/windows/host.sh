@@ -87,30 +87,6 @@ fi
 
 if [ "$checkStreams" = 1 ]; then
     [ -s "$SCRATCH/host.xml" ] || { echo "host: the validation host wrote no test report"; exit 1; }
-    python3 - "$SCRATCH/host.xml" "$STREAM_SUITE" $STREAM_CASES <<'EOF' || exit 1
-import sys
-import xml.etree.ElementTree as ElementTree
-
-report, suite, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-cases = {}
-for case in ElementTree.parse(report).iter("testcase"):
-    if case.get("classname") == suite:
-        cases[case.get("name").split("/")[-1]] = case
-
-bad = []
-for name in names:
-    case = cases.get(name)
-    if case is None:
-        bad.append(name + ": not run")
-    elif case.find("failure") is not None:
-        bad.append(name + ": failed")
-    elif case.get("status") != "run" or case.get("result") != "completed":
-        bad.append("%s: %s, %s" % (name, case.get("status"), case.get("result")))
-
-if bad:
-    print("host: the stream comparisons against the render tool did not all run: " + "; ".join(bad))
-    sys.exit(1)
-print("host: all %d stream comparisons against the render tool ran" % len(names))
-EOF
+    python3 "$ROOT/tests/e2e/host_streams_check.py" "$SCRATCH/host.xml" "$STREAM_SUITE" $STREAM_CASES || exit 1
 fi
 echo "host: the validation host passed under Wine"
