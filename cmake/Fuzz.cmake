@@ -11,6 +11,7 @@ if (SORVADINE_FUZZ)
         message (FATAL_ERROR "SORVADINE_FUZZ needs clang: configure with CC=clang CXX=clang++")
     endif()
 
-    add_compile_options (-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g)
+    # Line tables are all a report's stacks need.
+    add_compile_options (-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g1)
     add_link_options (-fsanitize=address)
 endif()

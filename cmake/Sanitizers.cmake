@@ -24,3 +24,17 @@ if (SORVADINE_TSAN)
     add_compile_options (-fsanitize=thread -fno-omit-frame-pointer -g1)
     add_link_options (-fsanitize=thread)
 endif()
+
+# Sanitized builds compile at -O1, as the sanitizers advise: their reports
+# stay readable, and the framework compiles in far less time than at the
+# release build's -O3 (the note stream does not depend on the level: there
+# is no floating-point contraction at any). The level goes after the build
+# type's own flags, and replaces the -O3 that JUCE's recommended flags add
+# to every Release compile after ours.
+if (SORVADINE_SANITIZE OR SORVADINE_TSAN OR SORVADINE_FUZZ)
+    add_compile_options ($<$<CONFIG:Release>:-O1>)
+    if (TARGET juce_recommended_config_flags)
+        set_property (TARGET juce_recommended_config_flags PROPERTY
+                      INTERFACE_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
+    endif()
+endif()

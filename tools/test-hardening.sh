@@ -75,12 +75,6 @@ if [ "$BUILD" = no ]; then
     tsan_built=yes
 fi
 
-# The sanitizers' own advice: -O1 keeps their reports readable and their
-# runs fast, and compiles the framework in less time than the release
-# build's -O3. The note stream does not depend on the level (there is no
-# floating-point contraction at any).
-SANITIZER_OPTIMISATION="-O1 -DNDEBUG"
-
 built()
 {
     case "$1:$clang_built:$tsan_built" in
@@ -142,7 +136,6 @@ export LSAN_OPTIONS
 clang_build()
 {
     CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" -DCMAKE_CXX_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" \
         -DSORVADINE_SANITIZE=ON -DSORVADINE_FUZZ=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null \
         && cmake --build build-clang -j"$jobs" --target sorvadine-unit-tests sorvadine-fuzz-state \
         && clang_built=yes
@@ -205,7 +198,6 @@ fuzz()
 tsan_build()
 {
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" -DCMAKE_CXX_FLAGS_RELEASE="$SANITIZER_OPTIMISATION" \
         -DSORVADINE_TSAN=ON -DSORVADINE_BUILD_BENCH=OFF >/dev/null \
         && cmake --build build-tsan -j"$jobs" --target sorvadine-editor-tests sorvadine-validate-host \
         && tsan_built=yes
