@@ -132,32 +132,34 @@ replace_once ("${description}"
 string (ASCII 31 sep)
 string (REPLACE ";" "${sep}" dsp "${dsp}")
 
+# add_comments(WHAT PATTERN KEY TABLE INDENT): after every match of PATTERN
+# (a subject's lines, the one that names it first), a comment line taken from
+# the variable TABLE_<name>, where <name> is the quoted text on KEY's line.
+# Every subject must have its comment.
+function (add_comments what pattern key table indent)
+    string (REGEX MATCHALL "${pattern}" matches "${dsp}")
+
+    foreach (match IN LISTS matches)
+        string (REGEX REPLACE ".*${key} \"([^\"\n]*)\".*" "\\1" name "${match}")
+
+        if (NOT DEFINED "${table}_${name}")
+            message (FATAL_ERROR "Lv2PluginClass: ${what} '${name}' in '${DSP}' has no comment here")
+        endif()
+
+        replace_once ("${match}" "${match}${indent}rdfs:comment \"${${table}_${name}}\" ${sep}\n")
+    endforeach()
+
+    set (dsp "${dsp}" PARENT_SCOPE)
+endfunction()
+
 # A comment after each parameter's label: the label line follows the line
 # that types the subject as a parameter.
-string (REGEX MATCHALL "\ta lv2:Parameter ${sep}\n\trdfs:label \"[^\"\n]*\" ${sep}\n" labels "${dsp}")
-
-foreach (label IN LISTS labels)
-    string (REGEX REPLACE ".*rdfs:label \"([^\"\n]*)\".*" "\\1" id "${label}")
-
-    if (NOT DEFINED "comment_${id}")
-        message (FATAL_ERROR "Lv2PluginClass: parameter '${id}' in '${DSP}' has no comment here")
-    endif()
-
-    replace_once ("${label}" "${label}\trdfs:comment \"${comment_${id}}\" ${sep}\n")
-endforeach()
+add_comments (parameter "\ta lv2:Parameter ${sep}\n\trdfs:label \"[^\"\n]*\" ${sep}\n"
+              "rdfs:label" comment "\t")
 
 # A comment after each port's name, which follows its symbol.
-string (REGEX MATCHALL "\t\tlv2:symbol \"[^\"\n]*\" ${sep}\n\t\tlv2:name \"[^\"\n]*\" ${sep}\n" names "${dsp}")
-
-foreach (name IN LISTS names)
-    string (REGEX REPLACE ".*lv2:symbol \"([^\"\n]*)\".*" "\\1" symbol "${name}")
-
-    if (NOT DEFINED "portComment_${symbol}")
-        message (FATAL_ERROR "Lv2PluginClass: port '${symbol}' in '${DSP}' has no comment here")
-    endif()
-
-    replace_once ("${name}" "${name}\t\trdfs:comment \"${portComment_${symbol}}\" ${sep}\n")
-endforeach()
+add_comments (port "\t\tlv2:symbol \"[^\"\n]*\" ${sep}\n\t\tlv2:name \"[^\"\n]*\" ${sep}\n"
+              "lv2:symbol" portComment "\t\t")
 
 string (REPLACE "${sep}" ";" dsp "${dsp}")
 file (WRITE "${DSP}" "${dsp}")

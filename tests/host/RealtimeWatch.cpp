@@ -598,65 +598,35 @@ SORVADINE_EXPORT int fprintf (FILE* file, const char* format, ...)
 
 namespace
 {
-    bool takesMode (int flags) noexcept
+    // The open family's mode argument, there only when the flags create a
+    // file. Reads it from arguments, which the caller ends.
+    mode_t modeArgument (int flags, va_list arguments) noexcept
     {
-        return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+        if ((flags & O_CREAT) == 0 && (flags & O_TMPFILE) != O_TMPFILE)
+            return 0;
+
+        return (mode_t) va_arg (arguments, int);
     }
 }
 
-SORVADINE_EXPORT int open (const char* path, int flags, ...)
-{
-    if (inCallback())
-        record (Kind::io, "open", SORVADINE_CALLER);
-
-    mode_t mode = 0;
-
-    if (takesMode (flags))
-    {
-        va_list arguments;
-        va_start (arguments, flags);
-        mode = (mode_t) va_arg (arguments, int);
-        va_end (arguments);
+// An open-family function: parameters end with "int flags, ...", and the
+// real function gets the mode only as modeArgument reads it.
+#define SORVADINE_WATCHED_OPEN(name, parameters, arguments) \
+    SORVADINE_EXPORT int name parameters                    \
+    {                                                       \
+        if (inCallback())                                   \
+            record (Kind::io, #name, SORVADINE_CALLER);     \
+                                                            \
+        va_list variadic;                                   \
+        va_start (variadic, flags);                         \
+        const auto mode = modeArgument (flags, variadic);   \
+        va_end (variadic);                                  \
+        return SORVADINE_REAL (name) arguments;             \
     }
 
-    return SORVADINE_REAL (open) (path, flags, mode);
-}
-
-SORVADINE_EXPORT int open64 (const char* path, int flags, ...)
-{
-    if (inCallback())
-        record (Kind::io, "open64", SORVADINE_CALLER);
-
-    mode_t mode = 0;
-
-    if (takesMode (flags))
-    {
-        va_list arguments;
-        va_start (arguments, flags);
-        mode = (mode_t) va_arg (arguments, int);
-        va_end (arguments);
-    }
-
-    return SORVADINE_REAL (open64) (path, flags, mode);
-}
-
-SORVADINE_EXPORT int openat (int folder, const char* path, int flags, ...)
-{
-    if (inCallback())
-        record (Kind::io, "openat", SORVADINE_CALLER);
-
-    mode_t mode = 0;
-
-    if (takesMode (flags))
-    {
-        va_list arguments;
-        va_start (arguments, flags);
-        mode = (mode_t) va_arg (arguments, int);
-        va_end (arguments);
-    }
-
-    return SORVADINE_REAL (openat) (folder, path, flags, mode);
-}
+SORVADINE_WATCHED_OPEN (open, (const char* path, int flags, ...), (path, flags, mode))
+SORVADINE_WATCHED_OPEN (open64, (const char* path, int flags, ...), (path, flags, mode))
+SORVADINE_WATCHED_OPEN (openat, (int folder, const char* path, int flags, ...), (folder, path, flags, mode))
 
 SORVADINE_EXPORT void* mremap (void* address, size_t size, size_t newSize, int flags, ...)
 {
