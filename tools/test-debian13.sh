@@ -140,7 +140,7 @@ step()
     fi
     echo "== $name"
     t0=$(date +%s)
-    setsid "$@" >"$log" 2>&1 &
+    setsid sh -c "$KEEP_NICE" sh "$@" >"$log" 2>&1 &
     CHILD=$!
     rc=0
     wait "$CHILD" || rc=$?

@@ -15,6 +15,8 @@
 # NAME.status holds its exit status, start and end time. A status from an
 # earlier run is removed first, so it never stands in for this run's.
 
+. tools/lib/processes.sh
+
 PREBUILD_DIR=build-prebuild
 PREBUILD_PID=""
 
@@ -43,7 +45,7 @@ prebuild_start()
     mkdir -p "$PREBUILD_DIR"
     # A session of its own, so that prebuild_stop ends its whole process
     # group (make and the compilers with it).
-    setsid nice -n 10 sh -c ". tools/lib/prebuild.sh && prebuild_parts" &
+    nice -n 10 setsid sh -c "$KEEP_NICE" sh sh -c ". tools/lib/prebuild.sh && prebuild_parts" &
     PREBUILD_PID=$!
 }
 

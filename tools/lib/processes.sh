@@ -3,11 +3,21 @@
 
 # Sourced by the scripts that start processes of their own:
 #
+#   KEEP_NICE             starts a command in a session of its own at the
+#                         caller's priority (below)
 #   stop_process PID...   stops each by its own id: TERM, up to 2 s to go,
 #                         then KILL; ids that are empty or gone are skipped
 #   start_display DIR     a virtual display of our own, its number chosen by
 #                         the server; sets DISPLAY and DISPLAY_PID, and keeps
 #                         the server's log in DIR
+
+# KEEP_NICE: for "setsid sh -c "$KEEP_NICE" sh COMMAND... &", which starts
+# COMMAND in a session of its own (to be stopped whole, kill -- -PID) at the
+# caller's priority. The kernel schedules each session as one group
+# (autogroup) that gets an equal share of the processor whatever the nice
+# values inside it, so the group is given the caller's nice value too.
+# shellcheck disable=SC2016 # expanded by the sh that runs it
+KEEP_NICE='[ -w /proc/self/autogroup ] && nice >/proc/self/autogroup 2>/dev/null; exec "$@"'
 
 stop_process()
 {
