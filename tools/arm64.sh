@@ -26,12 +26,12 @@ CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_BASEDIR
 
 INSTALL=1
-BUILD=1
+APT_ONLY=0
 TESTS=ON
 for arg in "$@"; do
     case "$arg" in
         --no-apt) INSTALL=0 ;;
-        --apt-only) BUILD=0 ;;
+        --apt-only) APT_ONLY=1 ;;
         --no-tests) TESTS=OFF ;;
         *) echo "arm64.sh: unknown option $arg" >&2; exit 2 ;;
     esac
@@ -43,7 +43,7 @@ die() { echo "arm64.sh: $*" >&2; exit 1; }
 
 # A run that stops half-way must not leave an older run's package behind to
 # be mistaken for its own.
-[ "$BUILD" = 0 ] || rm -rf "$PACKAGES"
+[ "$APT_ONLY" = 1 ] || rm -rf "$PACKAGES"
 
 # The arm64 libraries the framework builds against (ALSA, FreeType, X11 and
 # its extensions, libpng, libjpeg), and GoogleTest for the tests. The LV2
@@ -72,7 +72,7 @@ if [ "$INSTALL" = 1 ]; then
         || die "apt-get install failed"
     step_end
 fi
-[ "$BUILD" = 1 ] || exit 0
+[ "$APT_ONLY" = 0 ] || exit 0
 
 dpkg --print-foreign-architectures | grep -qx arm64 \
     || die "arm64 is no architecture of dpkg here (dpkg --add-architecture arm64, or run without --no-apt)"

@@ -24,12 +24,12 @@ TRIPLE=x86_64-w64-mingw32
 JOBS=${JOBS:-2}
 
 INSTALL=1
-BUILD=1
+APT_ONLY=0
 TESTS=ON
 for arg in "$@"; do
     case "$arg" in
         --no-apt) INSTALL=0 ;;
-        --apt-only) BUILD=0 ;;
+        --apt-only) APT_ONLY=1 ;;
         --no-tests) TESTS=OFF ;;
         *) echo "windows.sh: unknown option $arg" >&2; exit 2 ;;
     esac
@@ -42,7 +42,7 @@ die() { echo "windows.sh: $*" >&2; exit 1; }
 
 # A run that stops half-way must not leave an older run's packages behind
 # to be mistaken for its own.
-[ "$BUILD" = 0 ] || rm -rf "$PACKAGES"
+[ "$APT_ONLY" = 1 ] || rm -rf "$PACKAGES"
 
 # Tools ----------------------------------------------------------------------
 
@@ -57,7 +57,7 @@ if [ "$INSTALL" = 1 ]; then
         || die "apt-get install failed"
     step_end
 fi
-[ "$BUILD" = 1 ] || exit 0
+[ "$APT_ONLY" = 0 ] || exit 0
 
 for tool in $TRIPLE-g++-posix $TRIPLE-gcc-posix $TRIPLE-windres wine cmake zip apt-get dpkg-source; do
     command -v "$tool" >/dev/null 2>&1 || die "$tool is missing (run without --no-apt)"
