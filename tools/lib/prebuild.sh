@@ -19,6 +19,8 @@
 
 PREBUILD_DIR=build-prebuild
 PREBUILD_PID=""
+# The functions' own variables start with pb_: sourced, they share the
+# caller's (tools/test.sh's stage() has its own name and start).
 
 # The builds, in the order the stages need them.
 prebuild_parts()
@@ -30,13 +32,13 @@ prebuild_parts()
 
 prebuild_part()
 {
-    name=$1
+    pb_name=$1
     shift
-    start=$(date +%s)
-    status=0
-    "$@" >"$PREBUILD_DIR/$name.log" 2>&1 </dev/null || status=$?
-    echo "$status $start $(date +%s)" >"$PREBUILD_DIR/$name.status.part"
-    mv "$PREBUILD_DIR/$name.status.part" "$PREBUILD_DIR/$name.status"
+    pb_start=$(date +%s)
+    pb_status=0
+    "$@" >"$PREBUILD_DIR/$pb_name.log" 2>&1 </dev/null || pb_status=$?
+    echo "$pb_status $pb_start $(date +%s)" >"$PREBUILD_DIR/$pb_name.status.part"
+    mv "$PREBUILD_DIR/$pb_name.status.part" "$PREBUILD_DIR/$pb_name.status"
 }
 
 prebuild_start()
@@ -61,23 +63,23 @@ prebuild_stop()
 
 prebuilt()
 {
-    name=$1
+    pb_name=$1
     shift
-    status_file="$PREBUILD_DIR/$name.status"
-    waited=$(date +%s)
-    while [ ! -f "$status_file" ]; do
+    pb_file="$PREBUILD_DIR/$pb_name.status"
+    pb_waited=$(date +%s)
+    while [ ! -f "$pb_file" ]; do
         if [ -z "$PREBUILD_PID" ] || ! kill -0 "$PREBUILD_PID" 2>/dev/null; then
-            [ -f "$status_file" ] && break
-            echo "test: the background build of $name ended without a result (see $PREBUILD_DIR/$name.log)" >&2
+            [ -f "$pb_file" ] && break
+            echo "test: the background build of $pb_name ended without a result (see $PREBUILD_DIR/$pb_name.log)" >&2
             return 1
         fi
         sleep 2
     done
-    read -r status start end <"$status_file"
-    echo "test: $name built in the background in $((end - start)) s; waited $(($(date +%s) - waited)) s for it"
-    if [ "$status" != 0 ]; then
-        tail -n 30 "$PREBUILD_DIR/$name.log" >&2
-        echo "test: the background build of $name FAILED (see $PREBUILD_DIR/$name.log)" >&2
+    read -r pb_status pb_start pb_end <"$pb_file"
+    echo "test: $pb_name built in the background in $((pb_end - pb_start)) s; waited $(($(date +%s) - pb_waited)) s for it"
+    if [ "$pb_status" != 0 ]; then
+        tail -n 30 "$PREBUILD_DIR/$pb_name.log" >&2
+        echo "test: the background build of $pb_name FAILED (see $PREBUILD_DIR/$pb_name.log)" >&2
         return 1
     fi
     "$@"
@@ -85,11 +87,11 @@ prebuilt()
 
 prebuild_summary()
 {
-    for status_file in "$PREBUILD_DIR"/*.status; do
-        [ -f "$status_file" ] || continue
-        read -r status start end <"$status_file"
-        outcome=built
-        [ "$status" = 0 ] || outcome=FAILED
-        printf '  background build %-10s %s in %d s\n' "$(basename "$status_file" .status)" "$outcome" "$((end - start))"
+    for pb_file in "$PREBUILD_DIR"/*.status; do
+        [ -f "$pb_file" ] || continue
+        read -r pb_status pb_start pb_end <"$pb_file"
+        pb_outcome=built
+        [ "$pb_status" = 0 ] || pb_outcome=FAILED
+        printf '  background build %-10s %s in %d s\n' "$(basename "$pb_file" .status)" "$pb_outcome" "$((pb_end - pb_start))"
     done
 }
