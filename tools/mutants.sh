@@ -287,12 +287,13 @@ trap 'stop_running; put_back' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# run LOG COMMAND...: runs COMMAND in its own process group, output to LOG.
+# run LOG COMMAND...: runs COMMAND in its own process group, at this
+# script's priority, output to LOG.
 run()
 {
     log=$1
     shift
-    setsid "$@" >"$log" 2>&1 &
+    setsid sh -c "$KEEP_NICE" sh "$@" >"$log" 2>&1 &
     running=$!
     wait "$running"
     status=$?

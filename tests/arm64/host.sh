@@ -73,7 +73,6 @@ elif [ "$status" != 0 ]; then
 fi
 
 if [ "$checkStreams" = 1 ]; then
-    [ -s "$SCRATCH/host.xml" ] || { echo "host: the validation host wrote no test report"; exit 1; }
     python3 "$ROOT/tests/e2e/host_streams_check.py" "$SCRATCH/host.xml" "$STREAM_SUITE" $STREAM_CASES || exit 1
 fi
 echo "host: the validation host passed under qemu"

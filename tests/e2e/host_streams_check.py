@@ -7,10 +7,12 @@ stream comparison against the render tool ran and passed.
 
     host_streams_check.py REPORT SUITE NAME...
 
-A comparison that was skipped, filtered out or never reached counts as a
-failure: a cross-built host that compared nothing proves nothing.
+A missing or empty report, and a comparison that was skipped, filtered out
+or never reached, count as failures: a cross-built host that compared
+nothing proves nothing.
 """
 
+import os
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -20,6 +22,9 @@ def main(argv):
         print("host_streams_check: usage: host_streams_check.py REPORT SUITE NAME...", file=sys.stderr)
         return 2
     report, suite, names = argv[1], argv[2], argv[3:]
+    if not os.path.isfile(report) or os.path.getsize(report) == 0:
+        print("host: the validation host wrote no test report")
+        return 1
     try:
         tree = ElementTree.parse(report)
     except (OSError, ElementTree.ParseError) as error:
