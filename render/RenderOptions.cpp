@@ -45,7 +45,8 @@ juce::String RenderOptions::usage()
     return "usage: sorvadine-render [options]\n"
            "  --sample-rate N          sample rate in Hz (default 44100)\n"
            "  --block-size N           block length given to prepareToPlay (default 512)\n"
-           "  --seconds S | --blocks N how much to render (default 10 seconds)\n"
+           "  --seconds S | --blocks N how much to render (default 10 seconds); seconds are\n"
+           "                           rounded up to whole host blocks\n"
            "  --set ID=VALUE           set a parameter to a plain value before the first block (repeatable)\n"
            "  --set-at BLOCK:ID=VALUE  set a parameter just before block BLOCK (0-based, repeatable)\n"
            "  --host-blocks a,b,c      buffer lengths the host passes, cycled (default: the block size)\n"
@@ -57,7 +58,9 @@ juce::String RenderOptions::usage()
            "  --midi FILE              write a Standard MIDI File\n"
            "  --list-params            list the parameters: index, ID, range, default\n"
            "  --help                   show this text\n"
-           "  --version                show the version\n";
+           "  --version                show the version\n"
+           "Notes still sounding after the last block get no note-off: the events and\n"
+           "the MIDI file end with the last event rendered.\n";
 }
 
 std::optional<juce::String> RenderOptions::parse (const juce::StringArray& args)
