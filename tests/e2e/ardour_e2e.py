@@ -33,7 +33,7 @@ VST3 preset files (.vstpreset) are also loaded: one with the saved state
 and one with a state that Sorvadine refuses, so that its restore changes
 nothing. Each load runs in its own session run, stopped 5 s into the load,
 and its outcome must be the one PRESET_OUTCOMES records for that Ardour
-version, as the README says (Ardour 7.3 hangs there, 8.12 loads them).
+version, as docs/hosts.md says (Ardour 7.3 hangs there, 8.12 loads them).
 
 Only failures of the JACK server itself are tried again, on a new server, a
 bounded number of times: a server that does not come up, or that goes away
@@ -67,9 +67,9 @@ PERIOD = 512
 LV2_CORE_BUNDLE = "/usr/lib/lv2/core.lv2"
 
 # What loading each .vstpreset (see load_preset_files) does in each major
-# version of Ardour, as the README's Ardour section says: "hangs" (the load
+# version of Ardour, as the Ardour section of docs/hosts.md says: "hangs" (the load
 # has not returned 5 s in) or what the load returned ("true", "false"). A
-# version not listed fails the run with what it did, so that the README and
+# version not listed fails the run with what it did, so that docs/hosts.md and
 # this table are brought up to date together.
 PRESET_OUTCOMES = {
     7: {"Saved": "hangs", "Refused": "hangs"},
@@ -830,12 +830,12 @@ def load_preset_files(run, values, state_file):
                  else "returned " + outcome))
         if expected is None:
             failures.append("loading a .vstpreset %s in Ardour %s %s; nothing is recorded for Ardour %d: put the "
-                            "outcome into PRESET_OUTCOMES and the README's Ardour section"
+                            "outcome into PRESET_OUTCOMES and the Ardour section of docs/hosts.md"
                             % (what, run.ardour.version, "hangs" if outcome == "hangs" else "returns " + outcome,
                                run.ardour.major))
         elif outcome != expected:
-            failures.append("loading a .vstpreset %s in Ardour %s %s, where the README says it %s: the README's "
-                            "Ardour section and PRESET_OUTCOMES are out of date"
+            failures.append("loading a .vstpreset %s in Ardour %s %s, where docs/hosts.md says it %s: the Ardour section "
+                            "of docs/hosts.md and PRESET_OUTCOMES are out of date"
                             % (what, run.ardour.version, "hangs" if outcome == "hangs" else "returns " + outcome,
                                "hangs" if expected == "hangs" else "returns " + expected))
     return failures
