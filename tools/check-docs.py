@@ -13,8 +13,8 @@ checks that
   '#anchor' (in the same file or another Markdown file) names a heading
   there, as GitHub makes anchors from headings;
 - every fenced block preceded by the line '<!-- docs-check: run -->' exits
-  0 when run by sh -e in a scratch folder, with each --path folder in front
-  of PATH (the build's programs). The run blocks of one file share one
+  0 when run by bash -e -o pipefail in a scratch folder, with each --path
+  folder in front of PATH (the build's programs). The run blocks of one file share one
   scratch folder and run in order, so a block can use what an earlier one
   wrote. '<!-- docs-check: skip (reason) -->' marks a block that cannot run
   in the suite (installs, sudo, hosts); any other 'docs-check:' comment is
@@ -167,8 +167,9 @@ def run_blocks(doc, paths):
         for line, text in blocks:
             runs += 1
             try:
-                done = subprocess.run(["sh", "-e", "-c", text], cwd=scratch, env=env, stdin=subprocess.DEVNULL,
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=COMMAND_TIMEOUT)
+                done = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", text], cwd=scratch, env=env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      timeout=COMMAND_TIMEOUT)
             except subprocess.TimeoutExpired:
                 faults.append((line, "the block did not end within %d s" % COMMAND_TIMEOUT))
                 continue
@@ -178,8 +179,14 @@ def run_blocks(doc, paths):
     return faults, runs
 
 
+class Parser(argparse.ArgumentParser):
+    def error(self, message):
+        print("check-docs: %s" % message, file=sys.stderr)
+        sys.exit(2)
+
+
 def main():
-    parser = argparse.ArgumentParser(description="Checks the links and the runnable commands of the documentation.")
+    parser = Parser(description="Checks the links and the runnable commands of the documentation.")
     parser.add_argument("--path", action="append", default=[], metavar="DIR",
                         help="put DIR in front of PATH for the commands (repeatable)")
     parser.add_argument("--no-run", action="store_true", help="check the links only")
