@@ -15,13 +15,20 @@
 # taken relative to the checkout, so that its first build reuses the main
 # build's objects and each change then costs one file's compile and a link.
 #
-# Usage: tools/mutants.sh [--list] [NAME...]
-#   --list   checks that every change in the table applies, builds nothing
-#   NAME     runs only the named changes (all by default)
+# Usage: tools/mutants.sh [--list] [--table FILE] [NAME...]
+#   --list          checks that every change in the table applies, builds
+#                   nothing
+#   --table FILE    reads the changes from FILE instead of the table below
+#                   (to check the table's reader)
+#   NAME            runs only the named changes (all by default)
 #
 # Prints one line per change and fails when a change survives that the table
 # does not list as equivalent, when a listed one is killed, or when a change
-# does not apply or does not build (the table is then at fault).
+# does not apply or does not build (the table is then at fault). A change
+# whose tests do not finish within the time limit is reported as TIMED OUT
+# and fails the check too: a hang is no kill, as it names no test that tells
+# the change from the real code. Every change selected gives exactly one
+# result, or the check fails.
 set -u
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
@@ -34,27 +41,43 @@ say()
     echo "mutants: $*"
 }
 
+usage="usage: tools/mutants.sh [--list] [--table FILE] [NAME...]"
 list_only=no
+table_file=""
 wanted=""
-for argument in "$@"; do
-    case $argument in
+while [ $# -gt 0 ]; do
+    case $1 in
         --list) list_only=yes ;;
+        --table)
+            [ $# -ge 2 ] || { echo "mutants: --table needs a file ($usage)" >&2; exit 2; }
+            table_file=$2
+            [ -f "$table_file" ] || { echo "mutants: no table file $table_file" >&2; exit 2; }
+            shift
+            ;;
         -*)
-            echo "mutants: unknown option $argument (usage: tools/mutants.sh [--list] [NAME...])" >&2
+            echo "mutants: unknown option $1 ($usage)" >&2
             exit 2
             ;;
-        *) wanted="$wanted $argument " ;;
+        *) wanted="$wanted $1 " ;;
     esac
+    shift
 done
 
-# The table. Each entry is a few lines, "key: value", and ends at a blank
-# line: the file, the text to find (exactly once) and its replacement, where
-# \n stands for a line break; an equivalent change also gives its reason.
+# The table. Each entry is a few lines, "key: value", from its "name:" line
+# to the next "name:" line or the end of the table (blank lines between
+# entries are for the eye only): the file, the text to find (exactly once)
+# and its replacement, where \n stands for a line break; an equivalent
+# change also gives its reason. Each key at most once per entry, and "file",
+# "from" and "to" in every entry; any other key is an error.
 # An equivalent change whose reason a unit test asserts names that test as
 # its proof and is not built (a change to a header the whole engine and its
 # tests include would cost more than all the others together).
 table()
 {
+    if [ -n "$table_file" ]; then
+        cat "$table_file"
+        return
+    fi
     cat <<'EOF'
 name: trigger-probability-nudged-up
 file: engine/Sequencer.cpp
@@ -198,6 +221,71 @@ to: juce::ignoreUnused (entry);
 EOF
 }
 
+# read_table FILE: the table in FILE read strictly, one line per entry, its
+# fields apart by the unit separator (octal 037): name, file, from, to,
+# equivalent, proof (the last two may be empty) and a closing ".". Fails
+# with one line naming the table's line at fault.
+read_table()
+{
+    perl -e '
+        my %known = map { $_ => 1 } qw(name file from to equivalent proof);
+        my (@entries, %seen, $entry);
+        sub fault { print STDERR "mutants: table line $_[0]: $_[1]\n"; exit 1; }
+        sub finish
+        {
+            my $e = shift or return;
+            for my $key (qw(file from to)) {
+                fault ($e->{line}, "the entry \"$e->{name}\" has no \"$key:\"") unless defined $e->{$key};
+            }
+            fault ($e->{line}, "the entry \"$e->{name}\" has a \"proof:\" but no \"equivalent:\"")
+                if defined $e->{proof} && ! defined $e->{equivalent};
+            push @entries, $e;
+        }
+        while (my $text = <STDIN>) {
+            chomp $text;
+            next if $text eq "";
+            my ($key, $value) = $text =~ /^([A-Za-z]+): (.*)$/
+                or fault ($., "not \"key: value\": $text");
+            fault ($., "unknown key \"$key:\"") unless $known{$key};
+            fault ($., "\"$key:\" has no value") unless $value =~ /\S/;
+            fault ($., "a value holds the character octal 037") if $value =~ /\037/;
+            if ($key eq "name") {
+                finish ($entry);
+                fault ($., "a second entry named \"$value\"") if $seen{$value}++;
+                $entry = { name => $value, line => $. };
+                next;
+            }
+            fault ($., "\"$key:\" before the first \"name:\"") unless $entry;
+            fault ($., "a second \"$key:\" in the entry \"$entry->{name}\"") if defined $entry->{$key};
+            $entry->{$key} = $value;
+        }
+        finish ($entry);
+        fault ($., "the table holds no entry") unless @entries;
+        for my $e (@entries) {
+            print join ("\037", (map { $_ // "" } @$e{qw(name file from to equivalent proof)}), "."), "\n";
+        }
+    ' <"$1"
+}
+
+US=$(printf '\037')
+
+# select_entries ENTRIES: the entries that the names given select (all when
+# none is given); fails naming a name that the table lacks.
+select_entries()
+{
+    for name in $wanted; do
+        cut -d "$US" -f 1 "$1" | grep -qxF -e "$name" || {
+            echo "mutants: the table has no change named $name" >&2
+            return 1
+        }
+    done
+    while IFS=$US read -r name rest; do
+        case $wanted in
+            "" | *" $name "*) printf '%s%s%s\n' "$name" "$US" "$rest" ;;
+        esac
+    done <"$1"
+}
+
 # apply FILE FROM TO: replaces the one occurrence of FROM in FILE by TO;
 # fails, changing nothing, unless FROM occurs exactly once.
 apply()
@@ -229,31 +317,40 @@ if [ "$list_only" = yes ]; then
     bad=no
     trap 'rm -rf "$scratch"' EXIT
     table >"$scratch/table"
-    while IFS= read -r line || [ -n "$line" ]; do
-        case $line in
-            "name: "*) name=${line#name: } ;;
-            "file: "*) file=${line#file: } ;;
-            "from: "*) from=${line#from: } ;;
-            "to: "*) to=${line#to: } ;;
-            "")
-                cp "$file" "$scratch/file"
-                if count=$(apply "$scratch/file" "$from" "$to"); then
-                    printf '%-44s applies to %s\n' "$name" "$file"
-                else
-                    printf '%-44s ERROR: found %s times in %s, not once\n' "$name" "${count:-0}" "$file"
-                    bad=yes
-                fi
-                ;;
-        esac
-    done <"$scratch/table"
-    [ "$bad" = no ]
-    exit
+    read_table "$scratch/table" >"$scratch/all" || exit 1
+    select_entries "$scratch/all" >"$scratch/entries" || exit 1
+    listed=0
+    while IFS=$US read -r name file from to equivalent proof end; do
+        listed=$((listed + 1))
+        if [ ! -f "$file" ]; then
+            printf '%-44s ERROR: no file %s\n' "$name" "$file"
+            bad=yes
+        elif cp "$file" "$scratch/file" && count=$(apply "$scratch/file" "$from" "$to"); then
+            printf '%-44s applies to %s\n' "$name" "$file"
+        else
+            printf '%-44s ERROR: found %s times in %s, not once\n' "$name" "${count:-0}" "$file"
+            bad=yes
+        fi
+    done <"$scratch/entries"
+    entries=$(wc -l <"$scratch/entries")
+    if [ "$listed" != "$entries" ]; then
+        echo "mutants: $listed of the table's $entries changes were checked" >&2
+        exit 1
+    fi
+    [ "$bad" = no ] || exit 1
+    say "$entries changes checked: each applies once"
+    exit 0
 fi
 
 if [ ! -f build/CMakeCache.txt ] || [ ! -x build/tests/engine/sorvadine-engine-tests ]; then
     echo "mutants: not run: the main build (build/) is missing or failed, and the mutants' build reuses its objects" >&2
     exit 1
 fi
+
+mkdir -p "$logs" || exit 1
+table >"$logs/table"
+read_table "$logs/table" >"$logs/all" || exit 1
+select_entries "$logs/all" >"$logs/entries" || exit 1
 
 # Everything this script starts runs in a process group of its own, stopped
 # as a whole; the changed file is put back whatever happens.
@@ -356,7 +453,7 @@ tests()
         && grep -q '^\[  PASSED  \]' "$1" && grep -q '^\[  PASSED  \]' "$1.streams"
 }
 
-# killer LOG STATUS: the test that failed, or where the program crashed or hung.
+# killer LOG STATUS: the test that failed, or where the program crashed.
 killer()
 {
     [ -s "$1.streams" ] && set -- "$1.streams" "$2"
@@ -364,8 +461,6 @@ killer()
     last=$(sed -n 's/^\[ RUN      \] \([^ ]*\).*/\1/p' "$1" | tail -n 1)
     if [ -n "$failed" ]; then
         echo "$failed"
-    elif [ "$2" = 124 ]; then
-        echo "a hang in $last"
     else
         echo "a crash (status $2) in $last"
     fi
@@ -387,63 +482,53 @@ say "the unchanged engine built and passed its tests in $(($(date +%s) - started
 
 results=$logs/results
 : >"$results"
-table >"$logs/table"
 
 # Not a pipe: the loop runs in this shell, so that the traps see what it changes.
-while IFS= read -r line || [ -n "$line" ]; do
-    case $line in
-        "name: "*) name=${line#name: } equivalent="" proof="" ;;
-        "file: "*) file=${line#file: } ;;
-        "from: "*) from=${line#from: } ;;
-        "to: "*) to=${line#to: } ;;
-        "equivalent: "*) equivalent=${line#equivalent: } ;;
-        "proof: "*) proof=${line#proof: } ;;
-        "")
-            case $wanted in
-                "" | *" $name "*) ;;
-                *) continue ;;
-            esac
+while IFS=$US read -r name file from to equivalent proof end; do
+    t0=$(date +%s)
+    rm -f "$logs/$name.log" "$logs/$name.log.streams"
+    cp "$src/$file" "$original"
+    if [ -n "$proof" ]; then
+        if ! count=$(apply "$original" "$from" "$to"); then
+            outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
+        elif ! grep -q "^\[       OK \] $proof " "$logs/tests.log"; then
+            outcome="ERROR: its proof, the test $proof, did not pass with the unchanged engine"
+        else
+            outcome="equivalent, not built: $equivalent (asserted by $proof)"
+        fi
+    elif ! changed=$file || ! count=$(apply "$src/$file" "$from" "$to"); then
+        outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
+    elif ! build "$logs/$name.build.log"; then
+        outcome="ERROR: does not build (build/mutants/$name.build.log)"
+    elif tests "$logs/$name.log"; then
+        if [ -n "$equivalent" ]; then
+            outcome="equivalent: $equivalent"
+        else
+            outcome="SURVIVED: no test tells it from the real code"
+        fi
+    else
+        rc=$?
+        if [ "$rc" = 124 ]; then
+            outcome="TIMED OUT: the tests did not finish within $limit s (build/mutants/$name.log)"
+        else
+            outcome="killed by $(killer "$logs/$name.log" "$rc")"
+            [ -z "$equivalent" ] || outcome="ERROR: listed as equivalent, but $outcome"
+        fi
+    fi
+    put_back
+    printf '%-44s %s (%d s)\n' "$name" "$outcome" "$(($(date +%s) - t0))"
+    echo "$outcome" >>"$results"
+done <"$logs/entries"
 
-            t0=$(date +%s)
-            rm -f "$logs/$name.log" "$logs/$name.log.streams"
-            cp "$src/$file" "$original"
-            if [ -n "$proof" ]; then
-                if ! count=$(apply "$original" "$from" "$to"); then
-                    outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
-                elif ! grep -q "^\[       OK \] $proof " "$logs/tests.log"; then
-                    outcome="ERROR: its proof, the test $proof, did not pass with the unchanged engine"
-                else
-                    outcome="equivalent, not built: $equivalent (asserted by $proof)"
-                fi
-            elif ! changed=$file || ! count=$(apply "$src/$file" "$from" "$to"); then
-                outcome="ERROR: the text to change is found ${count:-0} times in $file, not once"
-            elif ! build "$logs/$name.build.log"; then
-                outcome="ERROR: does not build (build/mutants/$name.build.log)"
-            elif tests "$logs/$name.log"; then
-                if [ -n "$equivalent" ]; then
-                    outcome="equivalent: $equivalent"
-                else
-                    outcome="SURVIVED: no test tells it from the real code"
-                fi
-            else
-                rc=$?
-                outcome="killed by $(killer "$logs/$name.log" "$rc")"
-                [ -z "$equivalent" ] || outcome="ERROR: listed as equivalent, but $outcome"
-            fi
-            put_back
-            printf '%-44s %s (%d s)\n' "$name" "$outcome" "$(($(date +%s) - t0))"
-            echo "$outcome" >>"$results"
-            ;;
-    esac
-done <"$logs/table"
-
+entries=$(wc -l <"$logs/entries")
 total=$(wc -l <"$results")
 killed=$(grep -c '^killed' "$results")
 equivalents=$(grep -c '^equivalent' "$results")
-failed=$((total - killed - equivalents))
-say "$total changes: $killed killed, $equivalents equivalent, $failed survived or at fault, in $(($(date +%s) - started)) s"
-[ "$total" -gt 0 ] || {
-    echo "mutants: no change in the table matches the names given" >&2
+timeouts=$(grep -c '^TIMED OUT' "$results")
+failed=$((total - killed - equivalents - timeouts))
+say "$total changes: $killed killed, $equivalents equivalent, $timeouts timed out, $failed survived or at fault, in $(($(date +%s) - started)) s"
+if [ "$total" != "$entries" ]; then
+    echo "mutants: $total results for the $entries changes selected from the table" >&2
     exit 1
-}
-[ "$failed" -eq 0 ]
+fi
+[ "$failed" -eq 0 ] && [ "$timeouts" -eq 0 ]

@@ -251,11 +251,11 @@ mount_root
 # The unit tests of that build ----------------------------------------------
 
 step "ctest -L unit" "$LOGS/unit.log" in_root sh -c \
-    "cd $SRC/build && xvfb-run -a -s '-screen 0 1280x1024x24' ctest -L unit --output-on-failure --timeout 300"
+    "cd $SRC/build && xvfb-run -a -s '-screen 0 1280x1024x24' ctest -L unit --no-tests=error --output-on-failure --timeout 300"
 
 # The Standalone window, as the suite's screenshot check sees it.
 step "screenshot check" "$LOGS/screenshot.log" in_root sh -c \
-    "cd $SRC/build && ctest -R '^editor\.ScreenshotCheck\$' --output-on-failure"
+    "cd $SRC/build && ctest --no-tests=error -R '^editor\.ScreenshotCheck\$' --output-on-failure"
 
 # The note streams of the two builds ----------------------------------------
 #
@@ -326,7 +326,7 @@ echo "   saved on Debian 12 restores on 13 and the other way round: identical st
 set -- "$HOSTBUILD"/tests/packaging/package/out/sorvadine_*.deb
 if [ ! -f "$1" ]; then
     step "making the Debian package (ctest -R packaging.debianPackage)" "$LOGS/package.log" \
-        ctest --test-dir "$HOSTBUILD" -R '^packaging\.debianPackage$' --output-on-failure
+        ctest --test-dir "$HOSTBUILD" --no-tests=error -R '^packaging\.debianPackage$' --output-on-failure
     set -- "$HOSTBUILD"/tests/packaging/package/out/sorvadine_*.deb
 fi
 [ $# = 1 ] && [ -f "$1" ] || die "expected one package in $HOSTBUILD/tests/packaging/package/out, found: $*"

@@ -10,15 +10,23 @@
 #
 #   tests/arm64/host.sh [VALIDATION_HOST] [-- GTEST_ARGS...]
 #
-# Default: the host in build-arm64/build (tools/arm64.sh builds it), which
-# loads the bundles of that build. The host runs once, on a virtual display
-# of its own, with an empty home and LV2_PATH set to the bundle's folder, as
-# ctest runs it on x86-64. With GTEST_ARGS (a filter, say) the check that
-# every stream comparison ran is left out, as the caller chose what runs.
+# Default: the host in build-arm64/build (tools/arm64.sh builds it; the
+# variable ARM64_BUILD names another build tree), which loads the bundles of
+# that build. The host runs once, on a virtual display of its own, with an
+# empty home and LV2_PATH set to the bundle's folder, as ctest runs it on
+# x86-64. With GTEST_ARGS (a filter, say) the check that every stream
+# comparison ran is left out, as the caller chose what runs.
+#
+# The host runs once and is never tried again: qemu-user is no server that
+# can fail to start where the program it runs would not, so a crash under it
+# is the host's, and a crash inside a test is a finding. A host that passed
+# every test and then crashed on its way out (gtest writes its report once
+# the last test has finished) passes, the crash reported; any other crash
+# fails, as does a time-out.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD="$ROOT/build-arm64/build"
+BUILD=${ARM64_BUILD:-"$ROOT/build-arm64/build"}
 HOST="$BUILD/tests/host/sorvadine-validate-host_artefacts/Release/sorvadine-validate-host"
 if [ $# -ge 1 ] && [ "$1" != "--" ]; then
     HOST=$1
@@ -45,28 +53,28 @@ mkdir -p "$SCRATCH/home"
 
 LIMIT=${HOST_TIMEOUT:-900}
 QEMU_LIMIT=$LIMIT
-# A host that died of a signal under qemu (the emulated process crashed) is
-# tried again, up to three times, each attempt printed: qemu-user runs
-# threaded programs less faithfully than a CPU does. A failed check is the
-# result and never tried again.
-attempts=""
-for attempt in 1 2 3; do
-    status=0
-    rm -f "$SCRATCH/host.xml"
-    (cd "$SCRATCH" && export HOME="$SCRATCH/home" LV2_PATH="$LV2" \
-        && on_arm64 "$HOST" --gtest_brief=1 --gtest_output=xml:host.xml "$@") \
-        >"$SCRATCH/host.log" 2>&1 || status=$?
-    cat "$SCRATCH/host.log"
-    attempts="$attempts
-  attempt $attempt: status $status"
-    [ "$status" -gt 128 ] && [ "$status" != 124 ] || break
-    echo "host: attempt $attempt: qemu ended the host with signal $((status - 128))"
-done
-echo "host: attempts:$attempts"
+status=0
+(cd "$SCRATCH" && export HOME="$SCRATCH/home" LV2_PATH="$LV2" \
+    && on_arm64 "$HOST" --gtest_brief=1 --gtest_output=xml:host.xml "$@") \
+    >"$SCRATCH/host.log" 2>&1 || status=$?
+cat "$SCRATCH/host.log"
 
 if [ "$status" = 124 ]; then
     echo "host: the validation host did not finish within $LIMIT s under qemu"
     exit 1
+elif [ "$status" -gt 128 ]; then
+    signal=$((status - 128))
+    reported=0
+    report=$(python3 "$ROOT/tests/support/host_report.py" "$SCRATCH/host.xml") || reported=$?
+    if [ "$reported" = 0 ]; then
+        echo "host: the validation host crashed (signal $signal) under qemu after its last test had finished ($report)"
+    elif [ "$reported" = 2 ]; then
+        echo "host: the validation host failed under qemu ($report), then crashed (signal $signal)"
+        exit 1
+    else
+        echo "host: the validation host crashed (signal $signal) under qemu before its last test had finished (it wrote no test report)"
+        exit 1
+    fi
 elif [ "$status" != 0 ]; then
     echo "host: the validation host failed under qemu (status $status)"
     exit 1

@@ -4,6 +4,9 @@
 """Reads the built LV2 bundle's Turtle with sordi, as a strict reader does,
 and checks what hosts and checkers read from it:
 
+- the plug-in declares its twenty parameters (patch:writable or
+  patch:readable), each typed as an lv2:Parameter, and nothing else is typed
+  as one;
 - every value of a parameter (lv2:default, lv2:minimum, lv2:maximum and its
   scale points' rdf:value) has the datatype of the parameter's rdfs:range: a
   decimal (or double) for atom:Float, an integer for atom:Int, a boolean for
@@ -28,6 +31,7 @@ import sys
 LV2 = "http://lv2plug.in/ns/lv2core#"
 ATOM = "http://lv2plug.in/ns/ext/atom#"
 DOAP = "http://usefulinc.com/ns/doap#"
+PATCH = "http://lv2plug.in/ns/ext/patch#"
 RDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#"
 RDFS = "http://www.w3.org/2000/01/rdf-schema#"
 XSD = "http://www.w3.org/2001/XMLSchema#"
@@ -48,6 +52,11 @@ DESIGNATION_RANGES = {XSD + "boolean": ("a boolean", BOOLEANS), XSD + "int": ("a
                       XSD + "decimal": ("a decimal", DECIMALS), XSD + "double": ("a decimal", DECIMALS)}
 
 VALUES = [LV2 + "default", LV2 + "minimum", LV2 + "maximum"]
+
+# The plug-in's parameters: the seed, the rate, the note length, two
+# velocity and two note limits, the twelve pitch classes and the restore
+# flag (engine/ParameterIds.h, PluginProcessor::createParameterLayout).
+PARAMETER_COUNT = 20
 
 TERM = r'(<[^>]*>|_:\S+|"(?:[^"\\]|\\.)*"(?:\^\^<[^>]*>|@[A-Za-z0-9-]+)?)'
 TRIPLE = re.compile(r"^%s %s %s \.$" % (TERM, TERM, TERM))
@@ -155,12 +164,18 @@ def main():
                 (kind == "a text" and not literal(found[0])[0].strip()):
             failures.append("the plug-in: %s is not one %s (%s)" % (predicate, kind, ", ".join(found) or "none"))
 
-    # Its parameters.
-    parameters = graph.subjects_of_type(LV2 + "Parameter")
-    if not parameters:
-        failures.append("the plug-in declares no parameter")
+    # Its parameters: those it declares, each of which must be typed as one.
+    parameters = sorted(set(graph.objects(plugin, PATCH + "writable") + graph.objects(plugin, PATCH + "readable")))
+    if len(parameters) != PARAMETER_COUNT:
+        failures.append("the plug-in declares %d parameters, not %d (patch:writable, patch:readable)"
+                        % (len(parameters), PARAMETER_COUNT))
+    for stray in sorted(set(graph.subjects_of_type(LV2 + "Parameter")) - set(parameters)):
+        failures.append("parameter %s: typed lv2:Parameter, but the plug-in does not declare it"
+                        % label_of(graph, stray, RDFS + "label"))
     for parameter in parameters:
         what = "parameter %s" % label_of(graph, parameter, RDFS + "label")
+        if "<%sParameter>" % LV2 not in graph.objects(parameter, RDF + "type"):
+            failures.append("%s: not typed lv2:Parameter" % what)
         ranges = graph.objects(parameter, RDFS + "range")
         if len(ranges) != 1 or uri(ranges[0]) not in PARAMETER_RANGES:
             failures.append("%s: no range a host knows (%s)" % (what, ", ".join(ranges) or "none"))
