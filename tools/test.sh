@@ -250,17 +250,18 @@ release_checks()
 }
 
 # The release set from the trees built above: the package of the main build
-# is made (cpack, seconds), nothing is compiled; the cross-built packages
-# come from the arm64 and Windows stages' trees.
+# is made from what it built (cpack, seconds; the package target would first
+# build whatever is out of date), and the cross-built packages come from the
+# arm64 and Windows stages' trees. Nothing is compiled.
 release_set()
 {
     if [ "$main_built" != yes ]; then
         echo "test: release set not made: it packs the main build, which failed" >&2
         return 1
     fi
-    if ! cmake --build build --target package >build/package.log 2>&1; then
+    if ! (cd build && cpack --config CPackConfig.cmake) >build/package.log 2>&1; then
         tail -n 30 build/package.log >&2
-        echo "test: cmake --build build --target package failed (see build/package.log)" >&2
+        echo "test: cpack in build/ failed (see build/package.log)" >&2
         return 1
     fi
     # The tree of a test run may hold changes not yet committed.
