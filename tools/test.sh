@@ -200,6 +200,7 @@ export CCACHE_IGNOREOPTIONS="-ffile-prefix-map=*"
 
 main_build()
 {
+    rm -f "$MAIN_STAMP"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSORVADINE_BUILD_TESTS=ON -DSORVADINE_BUILD_BENCH=ON \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         && cmake --build build -j"$(nproc)" || return 1
