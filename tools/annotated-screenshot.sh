@@ -49,7 +49,10 @@ case "${1:-}" in
         nice cmake --build "$build" -j"$(nproc)" --target Sorvadine_Standalone sorvadine-annotate-window
         app=$(find "$build/Sorvadine_artefacts" -path '*/Standalone/Sorvadine' -type f | head -n 1)
         annotator=$(find "$build/tests/editor" -name sorvadine-annotate-window -type f | head -n 1)
-        [ -n "$app" ] && [ -n "$annotator" ] || { echo "annotated-screenshot: the Standalone or sorvadine-annotate-window is missing from $build" >&2; exit 1; }
+        if [ -z "$app" ] || [ -z "$annotator" ]; then
+            echo "annotated-screenshot: the Standalone or sorvadine-annotate-window is missing from $build" >&2
+            exit 1
+        fi
         work="$(mktemp -d)"
         trap 'rm -rf "$work"' EXIT
         make_picture "$app" "$annotator" "$root/docs/sorvadine-annotated.png" "$work"

@@ -91,6 +91,7 @@ clean_commit()
 }
 
 main_built=no
+# shellcheck disable=SC2086 # one stage name a word
 if ! is_selected build && is_selected $NEEDS_MAIN_BUILD; then
     commit=$(clean_commit)
     if [ -n "$commit" ] && [ -f "$MAIN_STAMP" ] && [ "$(cat "$MAIN_STAMP")" = "$commit" ]; then
@@ -146,6 +147,7 @@ prebuilds=""
 for name in hardening arm64 windows; do
     if is_selected "$name"; then prebuilds="$prebuilds $name"; fi
 done
+# shellcheck disable=SC2086 # one build name a word
 [ -z "$prebuilds" ] || prebuild_start $prebuilds
 
 # Stopped, the preparation unmounts what it mounted in the root before it

@@ -25,24 +25,27 @@ Sorvadine-$version-win64.zip
 Sorvadine-$version-win64-setup.exe
 RELEASE-NOTES.md"
 
+# The lines of $1 on one line.
+words() { printf '%s\n' "$1" | paste -sd ' ' -; }
+
 [ -d "$dist" ] || fail "no folder $dist"
 for file in $expected SHA256SUMS; do
     [ -s "$dist/$file" ] || fail "$dist/$file is missing or empty"
 done
 
-present=$(cd "$dist" && ls -A | grep -vx SHA256SUMS | sort)
+present=$(find "$dist" -mindepth 1 -maxdepth 1 ! -name SHA256SUMS -printf '%f\n' | sort)
 [ "$present" = "$(echo "$expected" | sort)" ] \
-    || fail "$dist holds $(echo $present), not $(echo $expected)"
+    || fail "$dist holds $(words "$present"), not $(words "$expected")"
 
 named=$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)
 [ "$named" = "$(echo "$expected" | sort)" ] \
-    || fail "$dist/SHA256SUMS names $(echo $named), not $(echo $expected)"
+    || fail "$dist/SHA256SUMS names $(words "$named"), not $(words "$expected")"
 
 (cd "$dist" && sha256sum --check --strict --quiet SHA256SUMS) \
     || fail "a checksum in $dist/SHA256SUMS does not hold"
 
 top=$(tar -tzf "$dist/sorvadine-$version.tar.gz" | cut -d/ -f1 | sort -u)
-[ "$top" = "sorvadine-$version" ] || fail "sorvadine-$version.tar.gz unpacks into '$(echo $top)', not sorvadine-$version/"
+[ "$top" = "sorvadine-$version" ] || fail "sorvadine-$version.tar.gz unpacks into '$(words "$top")', not sorvadine-$version/"
 tar -tzf "$dist/sorvadine-$version.tar.gz" | grep -qx "sorvadine-$version/CMakeLists.txt" \
     || fail "sorvadine-$version.tar.gz holds no CMakeLists.txt"
 

@@ -65,15 +65,15 @@ for where in unset bogus; do
         nodisplay="sorvadine: needs a graphical display (the display $bogus named by DISPLAY cannot be opened); $advice"
     fi
     #     where   status  output                                arguments
-    case_ $where  1       "$nodisplay"
-    case_ $where  0       "~^  --version"                       --help
-    case_ $where  0       "~^Usage: sorvadine \[--version | --help\]$" -h
-    case_ $where  0       "sorvadine $version"                  --version
-    case_ $where  0       "sorvadine $version"                  --version --help
-    case_ $where  2       "sorvadine: unknown option '--bogus' (see sorvadine --help)" --bogus
-    case_ $where  2       "sorvadine: unknown option '-x' (see sorvadine --help)" -x --version
-    case_ $where  2       "sorvadine: unexpected argument '/etc/hostname' (see sorvadine --help)" /etc/hostname
-    case_ $where  2       "sorvadine: unexpected argument '' (see sorvadine --help)" ""
+    case_ "$where" 1       "$nodisplay"
+    case_ "$where" 0       "~^  --version"                       --help
+    case_ "$where" 0       "~^Usage: sorvadine \[--version | --help\]$" -h
+    case_ "$where" 0       "sorvadine $version"                  --version
+    case_ "$where" 0       "sorvadine $version"                  --version --help
+    case_ "$where" 2       "sorvadine: unknown option '--bogus' (see sorvadine --help)" --bogus
+    case_ "$where" 2       "sorvadine: unknown option '-x' (see sorvadine --help)" -x --version
+    case_ "$where" 2       "sorvadine: unexpected argument '/etc/hostname' (see sorvadine --help)" /etc/hostname
+    case_ "$where" 2       "sorvadine: unexpected argument '' (see sorvadine --help)" ""
 done
 
 # --help names every option it has.
