@@ -53,6 +53,15 @@ install (TARGETS sorvadine-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install (FILES packaging/sorvadine.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install (FILES packaging/sorvadine.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install (FILES README.md DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine")
+# The user documentation beside it, in a docs/ folder as in the sources, so
+# that the README's links and pictures (docs/...) resolve where it is
+# installed. The list is docs/*.md and docs/*.png, looked up when
+# configuring and again by each build (CONFIGURE_DEPENDS), so that a new page
+# or picture is installed without further ado.
+file (GLOB sorvadineUserDocs CONFIGURE_DEPENDS
+      "${PROJECT_SOURCE_DIR}/docs/*.md" "${PROJECT_SOURCE_DIR}/docs/*.png")
+list (SORT sorvadineUserDocs)
+install (FILES ${sorvadineUserDocs} DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine/docs")
 
 # The licence and what each binary carries, machine-readable as Debian wants
 # its copyright file.

@@ -32,14 +32,16 @@ juce_add_plugin (Sorvadine
     LV2URI "${SORVADINE_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# The Standalone answers --version before the framework opens its window
-# (standalone/main.cpp). On Windows it is a windowed program without a
+# The Standalone answers --version and --help, and says when there is no
+# display, before the framework opens its window (standalone/main.cpp). On Windows it is a windowed program without a
 # console, and keeps the framework's entry point.
 if (NOT WIN32)
     target_sources (Sorvadine_Standalone PRIVATE standalone/main.cpp)
     target_compile_definitions (Sorvadine_Standalone PRIVATE
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1
         SORVADINE_VERSION="${PROJECT_VERSION}")
+    # It opens the X library itself to see whether the display opens.
+    target_link_libraries (Sorvadine_Standalone PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
 # The framework's helper writes the bundle's Turtle after each link; the

@@ -161,6 +161,11 @@ hasMidiPort()
 hasMidiPort InputPort  || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI input port (atom ports: $atomPorts; MIDI: $midiSymbols)"; }
 hasMidiPort OutputPort || { cat "$scratch/lv2info.txt" >&2; fail "no MIDI output port (atom ports: $atomPorts; MIDI: $midiSymbols)"; }
 
+# The documentation: the README's links and pictures resolve -------------
+
+. "$(dirname "$0")/check-doc-links.sh"
+check_doc_links "$usr/share/doc/sorvadine" "the package"
+
 # The render tool runs from the unpacked package --------------------------
 
 params=$("$usr/bin/sorvadine-render" --list-params) || fail "sorvadine-render --list-params failed"

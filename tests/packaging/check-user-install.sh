@@ -58,6 +58,10 @@ done
 grep -q "a lv2:Plugin , lv2:MIDIPlugin ;" "$HOME/.lv2/Sorvadine.lv2/manifest.ttl" \
     || fail "the installed LV2 manifest lost the MIDI plug-in class"
 
+# The documentation, with the README's links and pictures resolving.
+. "$(dirname "$0")/check-doc-links.sh"
+check_doc_links "$HOME/.local/share/doc/sorvadine" "the per-user install"
+
 # Nothing lands where only a system-wide install belongs.
 for path in .local/lib/vst3 .local/lib/lv2; do
     [ ! -e "$HOME/$path" ] || fail "per-user install wrote ~/$path"

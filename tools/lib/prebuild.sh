@@ -5,7 +5,8 @@
 # one after the other at low priority while the stages in front run, so that
 # a core the tests leave idle compiles. Sourced by tools/test.sh.
 #
-#   prebuild_start            starts the builds in a process group of their own
+#   prebuild_start NAME...    starts those builds (hardening, arm64, windows),
+#                             in a process group of their own
 #   prebuilt NAME COMMAND...  waits for build NAME; runs COMMAND if it
 #                             succeeded, else names its log and fails
 #   prebuild_stop             stops what still builds (on exit)
@@ -22,12 +23,18 @@ PREBUILD_PID=""
 # The functions' own variables start with pb_: sourced, they share the
 # caller's (tools/test.sh's stage() has its own name and start).
 
-# The builds, in the order the stages need them.
+# The builds named, in the order the stages need them.
 prebuild_parts()
 {
-    prebuild_part hardening ./tools/test-hardening.sh --build-only
-    prebuild_part arm64 sh -c './tools/arm64.sh --no-apt && ./tools/vst3-validator.sh --arm64'
-    prebuild_part windows sh -c './tools/windows.sh --no-apt && ./tools/vst3-validator.sh --windows'
+    case " $* " in *" hardening "*)
+        prebuild_part hardening ./tools/test-hardening.sh --build-only ;;
+    esac
+    case " $* " in *" arm64 "*)
+        prebuild_part arm64 sh -c './tools/arm64.sh --no-apt && ./tools/vst3-validator.sh --arm64' ;;
+    esac
+    case " $* " in *" windows "*)
+        prebuild_part windows sh -c './tools/windows.sh --no-apt && ./tools/vst3-validator.sh --windows' ;;
+    esac
 }
 
 prebuild_part()
@@ -47,7 +54,7 @@ prebuild_start()
     mkdir -p "$PREBUILD_DIR"
     # A session of its own, so that prebuild_stop ends its whole process
     # group (make and the compilers with it).
-    nice -n 10 setsid sh -c "$KEEP_NICE" sh sh -c ". tools/lib/prebuild.sh && prebuild_parts" &
+    nice -n 10 setsid sh -c "$KEEP_NICE" sh sh -c '. tools/lib/prebuild.sh && prebuild_parts "$@"' sh "$@" &
     PREBUILD_PID=$!
 }
 
