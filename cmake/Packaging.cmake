@@ -52,7 +52,8 @@ install (TARGETS sorvadine-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 install (FILES packaging/sorvadine.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install (FILES packaging/sorvadine.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
-install (FILES README.md DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine")
+# The README links the contributors' guide, so it comes along.
+install (FILES README.md CONTRIBUTING.md DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sorvadine")
 # The user documentation beside it, in a docs/ folder as in the sources, so
 # that the README's links and pictures (docs/...) resolve where it is
 # installed. The list is docs/*.md and docs/*.png, looked up when

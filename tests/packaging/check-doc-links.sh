@@ -35,6 +35,10 @@ check_doc_links()
             LICENSE | packaging/THIRD-PARTY-NOTICES.txt)
                 [ -f "$cdl_dir/copyright" ] || fail "$cdl_where: README.md links $cdl_target, and $cdl_dir has no copyright file"
                 ;;
+            # The changelog is installed in the form Debian reads.
+            CHANGELOG.md)
+                [ -f "$cdl_dir/changelog.gz" ] || fail "$cdl_where: README.md links $cdl_target, and $cdl_dir has no changelog.gz"
+                ;;
             *)
                 [ -e "$cdl_dir/$cdl_target" ] || fail "$cdl_where: README.md links $cdl_target, which is not in $cdl_dir"
                 ;;
