@@ -8,6 +8,7 @@
 #   tools/test.sh [--no-apt] [STAGE...]   all stages, or only these (in the
 #                                         suite's order, whatever the order given)
 #   tools/test.sh --list                  the stages, one a line
+#   tools/test.sh --help                  this usage and the stages
 #
 # --no-apt skips the package installs (tools/install-deps.sh and the cross
 # tools), for a machine that has them.
@@ -54,6 +55,16 @@ for arg in "$@"; do
             exit 0
             ;;
         --no-apt) apt=no ;;
+        -h | --help)
+            echo "usage: tools/test.sh [--no-apt] [STAGE...] | --list | --help"
+            echo "Installs the build and test tools, then runs every stage of the test suite,"
+            echo "or only the stages named (in the suite's order). --no-apt skips the installs."
+            echo "Stages:"
+            for name in $STAGES; do
+                printf '  %-10s %s\n' "$name" "$(describe "$name")"
+            done
+            exit 0
+            ;;
         -*)
             echo "test: unknown option '$arg' (usage: tools/test.sh [--no-apt] [STAGE...] | --list)" >&2
             exit 2
