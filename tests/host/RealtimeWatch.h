@@ -36,7 +36,11 @@
     thread is inside the plug-in's callback (see InsideCallback), records it
     with its caller's address. Calls made by this program's own code (the
     framework's hosting code and the host's side of the plug-in interfaces)
-    are only counted: they are the host's, not the plug-in's.
+    are only counted: they are the host's, not the plug-in's. The hosting
+    code is compiled with -finstrument-functions, so that every call the
+    plug-in makes into it while inside the callback is kept too, by function
+    and call site (Report::hostEntries), with the watched calls the host made
+    inside it.
 
     The plug-in's callback lock (the first mutex the plug-in's code takes in
     the callback) is counted, not recorded; every mutex the callback takes is
@@ -71,7 +75,7 @@ public:
         std::string function; // e.g. "malloc", "pthread_mutex_lock"
         const void* caller = nullptr; // return address of the call
         const void* object = nullptr; // the mutex, for locks
-        std::string callerObject; // the file that holds the caller, and the offset in it
+        std::string callerObject; // the caller's function where its file names it, its file and offset
         std::int64_t block = -1; // the host's count of blocks when it happened
         bool contended = false; // a mutex that another thread held
     };
@@ -80,6 +84,17 @@ public:
     {
         std::int64_t nanoseconds; // CLOCK_MONOTONIC
         std::string callerObject;
+    };
+
+    /** A function of the host's code that the plug-in called, from one call site. */
+    struct HostEntry
+    {
+        const void* function = nullptr;
+        const void* site = nullptr; // return address in the plug-in's code
+        std::string functionName, siteName; // as callerObject
+        std::int64_t count = 0; // times called
+        std::int64_t watchedCalls = 0; // calls the watch watches, made inside it
+        std::int64_t firstBlock = -1;
     };
 
     struct Report
@@ -92,6 +107,8 @@ public:
         std::int64_t callbackLockContended = 0; // times the callback found it taken
         std::vector<ForeignLock> foreignLocks; // of the callback lock, by other threads
         std::int64_t numForeignLocks = 0;
+        std::vector<HostEntry> hostEntries; // one for each function and call site
+        std::int64_t numHostEntries = 0; // calls into the host's code, all of them
     };
 
     /** False in builds without the watch (other systems, sanitizers). */
