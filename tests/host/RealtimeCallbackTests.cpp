@@ -320,7 +320,7 @@ TEST_P (RealtimeCallback, TakesNothingButTheCallbackLockFromTheFirstBlockOnWhile
     {
         // Only the sanitizers' builds go without the watch on Linux (see
         // RealtimeWatch.h); anywhere else a build without it is a fault.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if SORVADINE_SANITIZED
         GTEST_SKIP() << "this build has sanitizers, which replace the functions the watch watches";
 #else
         FAIL() << "RealtimeWatch.h: this build has no real-time watch, though it is a Linux build without sanitizers";

@@ -11,21 +11,24 @@
 // this program, which only works where symbols of the executable take the
 // place of libc's for every library loaded later: Linux with glibc. The
 // sanitizers replace the same calls with their own, so their builds go
-// without the watch.
+// without the watch (SORVADINE_SANITIZED tells them apart from the systems
+// the watch does not run on).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SORVADINE_REALTIME_WATCH 0
+#define SORVADINE_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define SORVADINE_REALTIME_WATCH 0
+#define SORVADINE_SANITIZED 1
 #endif
 #endif
 
-#ifndef SORVADINE_REALTIME_WATCH
-#if defined(__linux__) && defined(__GLIBC__)
+#ifndef SORVADINE_SANITIZED
+#define SORVADINE_SANITIZED 0
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && ! SORVADINE_SANITIZED
 #define SORVADINE_REALTIME_WATCH 1
 #else
 #define SORVADINE_REALTIME_WATCH 0
-#endif
 #endif
 
 /**
