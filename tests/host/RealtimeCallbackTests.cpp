@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -272,21 +273,27 @@ namespace
 
         std::set<std::int64_t> blocksWithoutChange;
 
-        for (int i = 0; i < 2; ++i)
-        {
-            blocksWithoutChange.insert (callback.block);
-            callback.run();
-        }
+        // On a thread of its own, as the audio thread: the framework's VST3
+        // host hands a parameter set on the message thread to the plug-in's
+        // edit controller at once, and the block would then carry no change.
+        std::thread learning ([&]
+                              {
+                                  for (int i = 0; i < 2; ++i)
+                                  {
+                                      blocksWithoutChange.insert (callback.block);
+                                      callback.run();
+                                  }
 
-        for (size_t index = 0; index < changed.size(); ++index)
-        {
-            // A value other than the current one, so that it is a change.
-            const auto current = changed[index].parameter->getValue();
-            callback.changes.push ((int) index, current < 0.5f ? 1.0f : 0.0f);
-            callback.run();
-            callback.changes.push ((int) index, current);
-            callback.run();
-        }
+                                  for (size_t index = 0; index < changed.size(); ++index)
+                                  {
+                                      // A value other than the current one, so that it is a change.
+                                      const auto current = changed[index].parameter->getValue();
+                                      callback.changes.push ((int) index, current < 0.5f ? 1.0f : 0.0f);
+                                      callback.run();
+                                      callback.changes.push ((int) index, current);
+                                      callback.run();
+                                  } });
+        learning.join();
 
         const auto report = RealtimeWatch::stop();
 
