@@ -1,6 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Sorvadine developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// The watch defines the C library's functions with their own names; the
+// hardening flags' fortified inline versions of them would clash.
+#undef _FORTIFY_SOURCE
+
 #include "tests/host/RealtimeWatch.h"
 
 #include <atomic>
@@ -8,24 +12,33 @@
 
 #if SORVADINE_REALTIME_WATCH
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <map>
 #include <new>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 // glibc's own entry points to its allocator: the watch's malloc forwards to
 // them without looking anything up, so that the lookup of the other real
@@ -118,12 +131,67 @@ namespace
         return recording.load (std::memory_order_relaxed) && insideCallback > 0;
     }
 
+    // Calls from the plug-in into the host's code: the host's hosting code
+    // is compiled with -finstrument-functions (tests/host/CMakeLists.txt),
+    // so that each of its functions reports its entry and exit with the
+    // address it was called from. One called from outside the host's code
+    // while the thread is inside the callback is a host function the
+    // plug-in called: a table keeps each such function and call site once,
+    // with counts.
+    struct HostEntrySlot
+    {
+        std::atomic<const void*> function, site;
+        std::atomic<std::int64_t> count, watchedCalls, firstBlock;
+    };
+
+    constexpr int hostEntryCapacity = 256;
+    HostEntrySlot hostEntrySlots[hostEntryCapacity];
+    std::atomic<int> numHostEntrySlots { 0 };
+    std::atomic<std::int64_t> numHostEntries { 0 };
+
+    // The host function the plug-in called that this thread is in, if any.
+    // The functions inlined into it report their entry and exit too, with
+    // the same call site: only the outermost counts.
+    thread_local HostEntrySlot* currentHostEntry = nullptr;
+    thread_local int hostEntryDepth = 0;
+
+    __attribute__ ((no_instrument_function)) HostEntrySlot* hostEntryFor (const void* function, const void* site) noexcept
+    {
+        const auto used = std::min (numHostEntrySlots.load (std::memory_order_acquire), hostEntryCapacity);
+
+        for (int i = 0; i < used; ++i)
+            if (hostEntrySlots[i].function.load (std::memory_order_relaxed) == function
+                && hostEntrySlots[i].site.load (std::memory_order_relaxed) == site)
+                return &hostEntrySlots[i];
+
+        // Only the audio thread enters the host from the plug-in's code.
+        if (used == hostEntryCapacity)
+            return nullptr;
+
+        auto& slot = hostEntrySlots[used];
+        slot.function = function;
+        slot.site = site;
+        slot.count = 0;
+        slot.watchedCalls = 0;
+        slot.firstBlock = currentBlock.load (std::memory_order_relaxed);
+        numHostEntrySlots.store (used + 1, std::memory_order_release);
+        return &slot;
+    }
+
+    void countHostCall() noexcept
+    {
+        if (auto* entry = currentHostEntry)
+            entry->watchedCalls.fetch_add (1, std::memory_order_relaxed);
+        else
+            numHostCalls.fetch_add (1, std::memory_order_relaxed);
+    }
+
     void record (Kind kind, const char* function, const void* caller, const void* object = nullptr,
                  bool contended = false) noexcept
     {
         if (isHostCode (caller))
         {
-            numHostCalls.fetch_add (1, std::memory_order_relaxed);
+            countHostCall();
             return;
         }
 
@@ -193,28 +261,152 @@ void RealtimeWatch::start() noexcept
     callbackLockContended = 0;
     callbackLockLocks = 0;
     callbackLockUnlocks = 0;
+    numHostEntrySlots = 0;
+    numHostEntries = 0;
     recording = true;
+}
+
+namespace
+{
+    struct Symbol
+    {
+        std::uintptr_t start;
+        std::uintptr_t size;
+        std::string name;
+    };
+
+    /** The functions an ELF file's symbol table names (its full table when
+        it has one, else the dynamic one), sorted by address. */
+    std::vector<Symbol> readSymbols (const std::string& path)
+    {
+        std::vector<Symbol> symbols;
+        auto* file = std::fopen (path.c_str(), "rb");
+
+        if (file == nullptr)
+            return symbols;
+
+        std::string data;
+        char buffer[65536];
+
+        for (size_t got; (got = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
+            data.append (buffer, got);
+
+        std::fclose (file);
+
+        using Header = ElfW (Ehdr);
+        using Section = ElfW (Shdr);
+        using Entry = ElfW (Sym);
+
+        if (data.size() < sizeof (Header) || std::memcmp (data.data(), ELFMAG, SELFMAG) != 0)
+            return symbols;
+
+        const auto& header = *reinterpret_cast<const Header*> (data.data());
+
+        if (header.e_shoff == 0 || header.e_shoff + header.e_shnum * sizeof (Section) > data.size())
+            return symbols;
+
+        const auto* sections = reinterpret_cast<const Section*> (data.data() + header.e_shoff);
+
+        for (const auto wanted : { SHT_SYMTAB, SHT_DYNSYM })
+        {
+            for (int i = 0; i < header.e_shnum; ++i)
+            {
+                const auto& table = sections[i];
+
+                if (table.sh_type != (ElfW (Word)) wanted || table.sh_link >= header.e_shnum
+                    || table.sh_offset + table.sh_size > data.size())
+                    continue;
+
+                const auto& names = sections[table.sh_link];
+                const auto* entries = reinterpret_cast<const Entry*> (data.data() + table.sh_offset);
+
+                for (size_t j = 0; j < table.sh_size / sizeof (Entry); ++j)
+                {
+                    const auto& entry = entries[j];
+
+                    if (ELF64_ST_TYPE (entry.st_info) != STT_FUNC || entry.st_value == 0
+                        || entry.st_name >= names.sh_size)
+                        continue;
+
+                    symbols.push_back ({ (std::uintptr_t) entry.st_value, (std::uintptr_t) entry.st_size,
+                                         std::string (data.data() + names.sh_offset + entry.st_name) });
+                }
+            }
+
+            if (! symbols.empty())
+                break;
+        }
+
+        std::sort (symbols.begin(), symbols.end(), [] (const auto& a, const auto& b)
+                   { return a.start < b.start; });
+        return symbols;
+    }
+
+    /** The function that holds an address, demangled, and where it lies:
+        "function+0x1c (file+0x12345)", or only the file and offset. */
+    std::string describeAddress (const void* address)
+    {
+        static std::map<std::string, std::vector<Symbol>> tables;
+
+        Dl_info info {};
+        link_map* object = nullptr;
+
+        if (address == nullptr || dladdr1 (address, &info, reinterpret_cast<void**> (&object), RTLD_DL_LINKMAP) == 0
+            || info.dli_fname == nullptr || object == nullptr)
+            return "(unknown)";
+
+        char offset[48];
+        std::snprintf (offset, sizeof (offset), "+0x%lx",
+                       (unsigned long) ((const char*) address - (const char*) info.dli_fbase));
+        const auto where = std::string (info.dli_fname) + offset;
+
+        // The program itself is listed without a file name.
+        std::string path = info.dli_fname;
+
+        if (path.empty() || object->l_name == nullptr || object->l_name[0] == 0)
+            path = "/proc/self/exe";
+
+        auto found = tables.find (path);
+
+        if (found == tables.end())
+            found = tables.emplace (path, readSymbols (path)).first;
+
+        const auto& symbols = found->second;
+        const auto at = (std::uintptr_t) address - (std::uintptr_t) object->l_addr;
+        auto next = std::upper_bound (symbols.begin(), symbols.end(), at, [] (std::uintptr_t value, const Symbol& symbol)
+                                      { return value < symbol.start; });
+
+        while (next != symbols.begin())
+        {
+            --next;
+
+            if (at < next->start + std::max<std::uintptr_t> (next->size, 1))
+            {
+                int status = 0;
+                auto* demangled = abi::__cxa_demangle (next->name.c_str(), nullptr, nullptr, &status);
+                std::string name = status == 0 && demangled != nullptr ? demangled : next->name;
+                std::free (demangled);
+
+                char within[32];
+                std::snprintf (within, sizeof (within), "+0x%lx", (unsigned long) (at - next->start));
+                return name + within + " (" + where + ")";
+            }
+
+            // Symbols may nest (a function and its alias): look back a little.
+            if (next->start + 65536 < at)
+                break;
+        }
+
+        return where;
+    }
 }
 
 RealtimeWatch::Report RealtimeWatch::stop()
 {
     recording = false;
 
-    // The file and the offset in it, which addr2line turns into a function.
     const auto describe = [] (const void* address)
-    {
-        Dl_info info {};
-
-        if (address != nullptr && dladdr (address, &info) != 0 && info.dli_fname != nullptr)
-        {
-            char offset[32];
-            std::snprintf (offset, sizeof (offset), "+0x%lx",
-                           (unsigned long) ((const char*) address - (const char*) info.dli_fbase));
-            return std::string (info.dli_fname) + offset;
-        }
-
-        return std::string ("(unknown)");
-    };
+    { return describeAddress (address); };
 
     Report report;
     report.numCalls = numSlots;
@@ -234,6 +426,15 @@ RealtimeWatch::Report RealtimeWatch::stop()
 
     for (std::int64_t i = 0; i < std::min (report.numForeignLocks, capacity); ++i)
         report.foreignLocks.push_back ({ foreignSlots[i].nanoseconds, describe (foreignSlots[i].caller) });
+
+    report.numHostEntries = numHostEntries;
+
+    for (int i = 0; i < std::min (numHostEntrySlots.load(), hostEntryCapacity); ++i)
+    {
+        const auto& slot = hostEntrySlots[i];
+        report.hostEntries.push_back ({ slot.function, slot.site, describe (slot.function), describe (slot.site),
+                                        slot.count, slot.watchedCalls, slot.firstBlock });
+    }
 
     return report;
 }
@@ -256,6 +457,29 @@ RealtimeWatch::InsideCallback::InsideCallback() noexcept
 RealtimeWatch::InsideCallback::~InsideCallback()
 {
     --insideCallback;
+}
+
+// The hooks of -finstrument-functions, which the host's hosting code is
+// compiled with (see HostEntrySlot).
+extern "C" __attribute__ ((no_instrument_function)) void __cyg_profile_func_enter (void* function, void* site)
+{
+    if (insideCallback > 0 && recording.load (std::memory_order_relaxed) && ! isHostCode (site)
+        && hostEntryDepth++ == 0)
+    {
+        numHostEntries.fetch_add (1, std::memory_order_relaxed);
+
+        if (auto* entry = hostEntryFor (function, site))
+        {
+            entry->count.fetch_add (1, std::memory_order_relaxed);
+            currentHostEntry = entry;
+        }
+    }
+}
+
+extern "C" __attribute__ ((no_instrument_function)) void __cyg_profile_func_exit (void*, void* site)
+{
+    if (hostEntryDepth > 0 && ! isHostCode (site) && --hostEntryDepth == 0)
+        currentHostEntry = nullptr;
 }
 
 //==============================================================================
@@ -447,7 +671,7 @@ SORVADINE_EXPORT int pthread_mutex_lock (pthread_mutex_t* mutex)
     {
         if (insideCallback > 0 && isHostCode (SORVADINE_CALLER))
         {
-            numHostCalls.fetch_add (1, std::memory_order_relaxed);
+            countHostCall();
         }
         else if (insideCallback > 0)
         {
@@ -644,6 +868,128 @@ SORVADINE_EXPORT void* mremap (void* address, size_t size, size_t newSize, int f
     }
 
     return SORVADINE_REAL (mremap) (address, size, newSize, flags, newAddress);
+}
+
+// Functions that the C library's headers declare only in some builds (the
+// checked forms that _FORTIFY_SOURCE selects) or not at all: each one's type
+// is given here, with a slot of its own for the real function.
+#define SORVADINE_WATCHED_TYPED(kind, result, name, parameters, arguments) \
+    namespace                                                              \
+    {                                                                      \
+        std::atomic<void*> name##Slot;                                     \
+    }                                                                      \
+    SORVADINE_EXPORT result name parameters                                \
+    {                                                                      \
+        if (inCallback())                                                  \
+            record (kind, #name, SORVADINE_CALLER);                        \
+                                                                           \
+        return real<result (*) parameters> (name##Slot, #name) arguments;  \
+    }
+
+// Timed waits and locks: what std::condition_variable::wait_for,
+// std::timed_mutex and the framework's WaitableEvent::wait with a timeout
+// compile to.
+SORVADINE_WATCHED_TYPED (Kind::wait, int, pthread_cond_clockwait, (pthread_cond_t * condition, pthread_mutex_t* mutex, clockid_t clock, const timespec* deadline), (condition, mutex, clock, deadline))
+SORVADINE_WATCHED_TYPED (Kind::mutexLock, int, pthread_mutex_clocklock, (pthread_mutex_t * mutex, clockid_t clock, const timespec* deadline), (mutex, clock, deadline))
+SORVADINE_WATCHED_TYPED (Kind::otherLock, int, pthread_rwlock_timedrdlock, (pthread_rwlock_t * lock, const timespec* deadline), (lock, deadline))
+SORVADINE_WATCHED_TYPED (Kind::otherLock, int, pthread_rwlock_timedwrlock, (pthread_rwlock_t * lock, const timespec* deadline), (lock, deadline))
+SORVADINE_WATCHED_TYPED (Kind::otherLock, int, pthread_rwlock_clockrdlock, (pthread_rwlock_t * lock, clockid_t clock, const timespec* deadline), (lock, clock, deadline))
+SORVADINE_WATCHED_TYPED (Kind::otherLock, int, pthread_rwlock_clockwrlock, (pthread_rwlock_t * lock, clockid_t clock, const timespec* deadline), (lock, clock, deadline))
+SORVADINE_WATCHED_TYPED (Kind::otherLock, int, pthread_spin_trylock, (pthread_spinlock_t * lock), (lock))
+SORVADINE_WATCHED_TYPED (Kind::wait, int, sem_clockwait, (sem_t * semaphore, clockid_t clock, const timespec* deadline), (semaphore, clock, deadline))
+SORVADINE_WATCHED_TYPED (Kind::wait, int, sem_trywait, (sem_t * semaphore), (semaphore))
+
+// Vectored and other I/O, and the poll and select family.
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, readv, (int file, const iovec* parts, int count), (file, parts, count))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, writev, (int file, const iovec* parts, int count), (file, parts, count))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, preadv, (int file, const iovec* parts, int count, off_t offset), (file, parts, count, offset))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, pwritev, (int file, const iovec* parts, int count, off_t offset), (file, parts, count, offset))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, getrandom, (void* data, size_t size, unsigned int flags), (data, size, flags))
+SORVADINE_WATCHED_TYPED (Kind::io, int, fsync, (int file), (file))
+SORVADINE_WATCHED_TYPED (Kind::io, int, pselect, (int count, fd_set* in, fd_set* out, fd_set* error, const timespec* timeout, const sigset_t* mask), (count, in, out, error, timeout, mask))
+SORVADINE_WATCHED_TYPED (Kind::io, int, epoll_pwait, (int file, epoll_event* events, int count, int timeout, const sigset_t* mask), (file, events, count, timeout, mask))
+SORVADINE_WATCHED_TYPED (Kind::io, int, fputc, (int character, FILE* file), (character, file))
+SORVADINE_WATCHED_TYPED (Kind::io, int, putc, (int character, FILE* file), (character, file))
+// The C library's headers define these two inline (calling putc and
+// vfprintf) in optimised builds; a plug-in that calls them out of line binds
+// to these.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wredundant-decls"
+SORVADINE_WATCHED_TYPED (Kind::io, int, putchar, (int character), (character))
+SORVADINE_WATCHED_TYPED (Kind::io, int, vprintf, (const char* format, va_list arguments), (format, arguments))
+#pragma GCC diagnostic pop
+SORVADINE_WATCHED_TYPED (Kind::io, int, vdprintf, (int file, const char* format, va_list arguments), (file, format, arguments))
+
+// The checked forms that builds with _FORTIFY_SOURCE call instead.
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, __read_chk, (int file, void* data, size_t size, size_t capacity), (file, data, size, capacity))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, __pread_chk, (int file, void* data, size_t size, off_t offset, size_t capacity), (file, data, size, offset, capacity))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, __pread64_chk, (int file, void* data, size_t size, off_t offset, size_t capacity), (file, data, size, offset, capacity))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, __recv_chk, (int file, void* data, size_t size, size_t capacity, int flags), (file, data, size, capacity, flags))
+SORVADINE_WATCHED_TYPED (Kind::io, ssize_t, __recvfrom_chk, (int file, void* data, size_t size, size_t capacity, int flags, sockaddr* from, socklen_t* length), (file, data, size, capacity, flags, from, length))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __poll_chk, (pollfd * files, nfds_t count, int timeout, size_t capacity), (files, count, timeout, capacity))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __ppoll_chk, (pollfd * files, nfds_t count, const timespec* timeout, const sigset_t* mask, size_t capacity), (files, count, timeout, mask, capacity))
+SORVADINE_WATCHED_TYPED (Kind::io, size_t, __fread_chk, (void* data, size_t capacity, size_t size, size_t count, FILE* file), (data, capacity, size, count, file))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __vfprintf_chk, (FILE * file, int flag, const char* format, va_list arguments), (file, flag, format, arguments))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __vprintf_chk, (int flag, const char* format, va_list arguments), (flag, format, arguments))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __vdprintf_chk, (int file, int flag, const char* format, va_list arguments), (file, flag, format, arguments))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __open_2, (const char* path, int flags), (path, flags))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __open64_2, (const char* path, int flags), (path, flags))
+SORVADINE_WATCHED_TYPED (Kind::io, int, __openat_2, (int folder, const char* path, int flags), (folder, path, flags))
+
+namespace
+{
+    std::atomic<void*> ioctlSlot;
+}
+
+// The variadic checked printf forms forward to their va_list forms.
+SORVADINE_EXPORT int __printf_chk (int flag, const char* format, ...)
+{
+    if (inCallback())
+        record (Kind::io, "__printf_chk", SORVADINE_CALLER);
+
+    va_list arguments;
+    va_start (arguments, format);
+    const auto result = real<int (*) (int, const char*, va_list)> (__vprintf_chkSlot, "__vprintf_chk") (flag, format, arguments);
+    va_end (arguments);
+    return result;
+}
+
+SORVADINE_EXPORT int __fprintf_chk (FILE* file, int flag, const char* format, ...)
+{
+    if (inCallback())
+        record (Kind::io, "__fprintf_chk", SORVADINE_CALLER);
+
+    va_list arguments;
+    va_start (arguments, format);
+    const auto result = real<int (*) (FILE*, int, const char*, va_list)> (__vfprintf_chkSlot, "__vfprintf_chk") (file, flag, format, arguments);
+    va_end (arguments);
+    return result;
+}
+
+SORVADINE_EXPORT int __dprintf_chk (int file, int flag, const char* format, ...)
+{
+    if (inCallback())
+        record (Kind::io, "__dprintf_chk", SORVADINE_CALLER);
+
+    va_list arguments;
+    va_start (arguments, format);
+    const auto result = real<int (*) (int, int, const char*, va_list)> (__vdprintf_chkSlot, "__vdprintf_chk") (file, flag, format, arguments);
+    va_end (arguments);
+    return result;
+}
+
+SORVADINE_EXPORT int ioctl (int file, unsigned long request, ...)
+{
+    if (inCallback())
+        record (Kind::io, "ioctl", SORVADINE_CALLER);
+
+    // One argument at most, a pointer or an integer as wide as one.
+    va_list arguments;
+    va_start (arguments, request);
+    auto* argument = va_arg (arguments, void*);
+    va_end (arguments);
+
+    return real<int (*) (int, unsigned long, void*)> (ioctlSlot, "ioctl") (file, request, argument);
 }
 
 SORVADINE_EXPORT long syscall (long number, ...)

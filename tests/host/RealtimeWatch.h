@@ -11,21 +11,24 @@
 // this program, which only works where symbols of the executable take the
 // place of libc's for every library loaded later: Linux with glibc. The
 // sanitizers replace the same calls with their own, so their builds go
-// without the watch.
+// without the watch (SORVADINE_SANITIZED tells them apart from the systems
+// the watch does not run on).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SORVADINE_REALTIME_WATCH 0
+#define SORVADINE_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define SORVADINE_REALTIME_WATCH 0
+#define SORVADINE_SANITIZED 1
 #endif
 #endif
 
-#ifndef SORVADINE_REALTIME_WATCH
-#if defined(__linux__) && defined(__GLIBC__)
+#ifndef SORVADINE_SANITIZED
+#define SORVADINE_SANITIZED 0
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && ! SORVADINE_SANITIZED
 #define SORVADINE_REALTIME_WATCH 1
 #else
 #define SORVADINE_REALTIME_WATCH 0
-#endif
 #endif
 
 /**
@@ -36,7 +39,11 @@
     thread is inside the plug-in's callback (see InsideCallback), records it
     with its caller's address. Calls made by this program's own code (the
     framework's hosting code and the host's side of the plug-in interfaces)
-    are only counted: they are the host's, not the plug-in's.
+    are only counted: they are the host's, not the plug-in's. The hosting
+    code is compiled with -finstrument-functions, so that every call the
+    plug-in makes into it while inside the callback is kept too, by function
+    and call site (Report::hostEntries), with the watched calls the host made
+    inside it.
 
     The plug-in's callback lock (the first mutex the plug-in's code takes in
     the callback) is counted, not recorded; every mutex the callback takes is
@@ -71,7 +78,7 @@ public:
         std::string function; // e.g. "malloc", "pthread_mutex_lock"
         const void* caller = nullptr; // return address of the call
         const void* object = nullptr; // the mutex, for locks
-        std::string callerObject; // the file that holds the caller, and the offset in it
+        std::string callerObject; // the caller's function where its file names it, its file and offset
         std::int64_t block = -1; // the host's count of blocks when it happened
         bool contended = false; // a mutex that another thread held
     };
@@ -80,6 +87,17 @@ public:
     {
         std::int64_t nanoseconds; // CLOCK_MONOTONIC
         std::string callerObject;
+    };
+
+    /** A function of the host's code that the plug-in called, from one call site. */
+    struct HostEntry
+    {
+        const void* function = nullptr;
+        const void* site = nullptr; // return address in the plug-in's code
+        std::string functionName, siteName; // as callerObject
+        std::int64_t count = 0; // times called
+        std::int64_t watchedCalls = 0; // calls the watch watches, made inside it
+        std::int64_t firstBlock = -1;
     };
 
     struct Report
@@ -92,6 +110,8 @@ public:
         std::int64_t callbackLockContended = 0; // times the callback found it taken
         std::vector<ForeignLock> foreignLocks; // of the callback lock, by other threads
         std::int64_t numForeignLocks = 0;
+        std::vector<HostEntry> hostEntries; // one for each function and call site
+        std::int64_t numHostEntries = 0; // calls into the host's code, all of them
     };
 
     /** False in builds without the watch (other systems, sanitizers). */
