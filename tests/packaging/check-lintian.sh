@@ -48,48 +48,21 @@ hardening=$(grep -E '^[EWIP]: [^:]+: hardening-' "$log" | sed -E 's/^[EWIP]: [^:
 [ -z "$hardening" ] || fail "lintian on $(basename "$deb"): $hardening"
 echo "lintian: no errors, no warnings, no hardening tags on $(basename "$deb")"
 
-# hardening-check on every ELF file of the package. "Stack clash
-# protection: unknown" means no function has a frame large enough to need
-# the probes (or, on other architectures, that hardening-check reads only x86
-# code); it does not fail. "Fortify Source functions" fails on "no": a binary
-# built with _FORTIFY_SOURCE calls the checked variant of at least one
-# function, or (unknown) none of the functions that have one.
-#
-# Control-flow protection (CET, x86 only) cannot show as hardening-check
-# looks for it on Debian 12: the linker writes the IBT/SHSTK note only when
-# every object has it, and glibc's start files (crti.o, Scrt1.o) do not. What
-# -fcf-protection puts into the code is checked instead: functions start
-# with endbr64 (some twenty thousand here), where a build without the flag
-# has only the start files' two.
+# hardening-check on every ELF file of the package (check-hardening.sh).
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-arch=$(dpkg-deb --field "$deb" Architecture)
-elves=0
-find "$root" -type f | sort >"$scratch/files"
-while read -r file; do
-    [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = 177ELF ] || continue
-    name=/${file#"$root"/}
-    status=0
-    report=$(hardening-check --nocfprotection "$file" 2>&1) || status=$?
-    echo "$report" | sed "s|$root||"
-    [ "$status" = 0 ] \
-        || fail "hardening-check $name: $(echo "$report" | grep -E ': no' | grep -v -e '(ignored)' -e 'Control flow integrity' | sed 's/^ *//' | paste -sd ';' | sed 's/;/; /g')"
-    fortify=$(echo "$report" | sed -n 's/^ *Fortify Source functions: //p')
-    case "$fortify" in
-        yes*|"unknown, no protectable libc functions used") ;;
-        *) fail "hardening-check $name: Fortify Source functions: ${fortify:-not reported}" ;;
-    esac
-    if [ "$arch" = amd64 ]; then
-        # Marked function entries against returns: one mark in ten returns
-        # at the least.
-        marks=$(objdump -d --no-show-raw-insn "$file" | awk '$2 == "endbr64" { e++ } $2 == "ret" { r++ } END { print e + 0, r + 0 }')
-        echo " Control flow protection: ${marks% *} endbr64 marks, ${marks#* } returns"
-        [ $((${marks% *} * 10)) -ge "${marks#* }" ] \
-            || fail "hardening-check $name: only ${marks% *} endbr64 marks for ${marks#* } returns (built without -fcf-protection?)"
-    fi
-    elves=$((elves + 1))
-done <"$scratch/files"
+find "$root" -type f | sort | while read -r file; do
+    [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" != 177ELF ] || echo "$file"
+done >"$scratch/elves"
+elves=$(wc -l <"$scratch/elves")
 [ "$elves" -ge 4 ] || fail "hardening-check: only $elves ELF files in $(basename "$deb")"
+status=0
+# shellcheck disable=SC2046 # one path a line, without blanks
+sh "$ROOT/tests/packaging/check-hardening.sh" "$(dpkg-deb --field "$deb" Architecture)" $(cat "$scratch/elves") \
+    >"$scratch/hardening.txt" 2>&1 || status=$?
+sed "s|$root||g" "$scratch/hardening.txt"
+[ "$status" = 0 ] \
+    || fail "$(basename "$deb"): $(grep '^FAIL: ' "$scratch/hardening.txt" | head -n 1 | sed "s|$root||g; s/^FAIL: //")"
 echo "hardening-check: $elves ELF files hardened in $(basename "$deb")"
