@@ -44,7 +44,8 @@ case "$status" in
         ;;
     *) fail "lintian could not check $(basename "$deb") (exit status $status)" ;;
 esac
-hardening=$(grep -E '^[EWIP]: [^:]+: hardening-' "$log" | sed -E 's/^[EWIP]: [^:]+: //' | sort -u | paste -sd ';' | sed 's/;/; /g')
+hardening=$(grep -E '^[EWIP]: [^:]+: hardening-' "$log" | sed -E 's/^[EWIP]: [^:]+: ([^ ]+).*/\1/' | sort | uniq -c \
+    | awk '{ printf "%s%s (%d files)", (NR > 1 ? "; " : ""), $2, $1 }')
 [ -z "$hardening" ] || fail "lintian on $(basename "$deb"): $hardening"
 echo "lintian: no errors, no warnings, no hardening tags on $(basename "$deb")"
 
