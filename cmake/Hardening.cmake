@@ -21,9 +21,12 @@
 #   -pie                            programs load at a random address (the
 #                                   code is position-independent already)
 #
-# dpkg-buildflags' -O2 and -g are not taken: the framework compiles at -O3,
-# and the level stays as it is. Every target of the tree gets the flags, so
-# the tests and benchmarks run the code as it ships.
+# (-fstack-clash-protection and -fcf-protection are what Debian 13's
+# dpkg-buildflags adds to Debian 12's list.) dpkg-buildflags' -O2 and -g are
+# not taken: the framework compiles at -O3, and the level stays as it is; nor
+# is -Wdate-time: the framework uses __DATE__ and __TIME__, which the source
+# date fixes (cmake/Reproducible.cmake). Every target of the tree gets the
+# flags, so the tests and benchmarks run the code as it ships.
 #
 # -DSORVADINE_HARDENING=OFF builds without them. The sanitizer and fuzzer
 # trees (SORVADINE_SANITIZE, SORVADINE_TSAN, SORVADINE_FUZZ) leave out
