@@ -150,8 +150,10 @@ set (CPACK_PACKAGE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packages")
 # toolchain that built it (a cross-built tree has its own).
 set (CPACK_SORVADINE_STRIP "${CMAKE_STRIP}")
 set (CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/StripPackage.cmake")
-# SHA256SUMS beside the package.
-set (CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/WriteChecksums.cmake")
+# The .deb's member headers get fixed modes (not the umask's), then
+# SHA256SUMS is written beside the package.
+set (CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/DebMemberModes.cmake"
+                              "${PROJECT_SOURCE_DIR}/cmake/scripts/WriteChecksums.cmake")
 # The file times in the package are the source date.
 set (CPACK_SORVADINE_SOURCE_DATE_EPOCH "${SORVADINE_SOURCE_DATE_EPOCH}")
 set (CPACK_SORVADINE_SOURCE_DATE_FROM "${SORVADINE_SOURCE_DATE_FROM}")
