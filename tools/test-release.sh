@@ -150,12 +150,11 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 && getent passwd nob
         || chown -R nobody "$REPRO/src" "$REPRO/home"
     as_builder="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups --"
 fi
-# The main build's times: its configuration, and the render tool's link.
+# The main build's time: when it linked the render tool.
 utc() { date -u -d "@$1" '+%F %T'; }
-main_start=$(stat -c %Y build/CMakeCache.txt)
 main_linked=$(stat -c %Y build/sorvadine-render)
 repro_start=$(date +%s)
-echo "release: main build configured $(utc "$main_start") UTC, render tool linked $(utc "$main_linked") UTC" \
+echo "release: main build linked the render tool $(utc "$main_linked") UTC" \
     "(TZ=${TZ:-unset}, LC_ALL=${LC_ALL:-unset} LANG=${LANG:-unset}, umask $(umask), user $(id -un), HOME=$HOME)"
 echo "release: second build starts $(utc "$repro_start") UTC, $((repro_start - main_linked)) s after that link" \
     "(TZ=$REPRO_TZ, LC_ALL=$REPRO_LOCALE, umask $REPRO_UMASK, user $(if [ -n "$as_builder" ]; then echo nobody; else id -un; fi)," \
