@@ -18,6 +18,12 @@
 
 include (GNUInstallDirs)
 
+# Folders that installing creates get the usual mode whatever the umask of
+# the one who installs or packs (a package made under umask 002 would
+# otherwise hold group-writable folders).
+set (CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # Who answers for the package, in its control file and its changelog.
 set (CPACK_PACKAGE_CONTACT "Sorvadine maintainers <maintainers@sorvadine.org>")
 
@@ -154,10 +160,13 @@ set (CPACK_PACKAGE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packages")
 # toolchain that built it (a cross-built tree has its own).
 set (CPACK_SORVADINE_STRIP "${CMAKE_STRIP}")
 set (CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/StripPackage.cmake")
-# SHA256SUMS beside the package.
-set (CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/WriteChecksums.cmake")
+# The .deb's member headers get fixed modes (not the umask's), then
+# SHA256SUMS is written beside the package.
+set (CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/DebMemberModes.cmake"
+                              "${PROJECT_SOURCE_DIR}/cmake/scripts/WriteChecksums.cmake")
 # The file times in the package are the source date.
 set (CPACK_SORVADINE_SOURCE_DATE_EPOCH "${SORVADINE_SOURCE_DATE_EPOCH}")
+set (CPACK_SORVADINE_SOURCE_DATE_FROM "${SORVADINE_SOURCE_DATE_FROM}")
 set (CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/scripts/CPackProject.cmake")
 
 include (CPack)

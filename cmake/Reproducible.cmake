@@ -7,12 +7,14 @@
 # SORVADINE_SOURCE_DATE_EPOCH is the one time stamp the build hands out: the
 # SOURCE_DATE_EPOCH of the environment if there is one, else the time of the
 # checkout's last commit, else (sources without git) the modification time
-# of CHANGELOG.md, which a release archive keeps. The packages use it for
+# of CHANGELOG.md, which a release archive keeps. SORVADINE_SOURCE_DATE_FROM
+# says which of the three it is (tools/test-release.sh reads it). The packages use it for
 # every file time they carry, the man pages for their date, the compiler for
 # __DATE__ and __TIME__.
 
 if (DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     set (sorvadineEpoch "$ENV{SOURCE_DATE_EPOCH}")
+    set (SORVADINE_SOURCE_DATE_FROM "SOURCE_DATE_EPOCH")
 else()
     set (sorvadineEpoch "")
     find_package (Git QUIET)
@@ -22,9 +24,11 @@ else()
                          OUTPUT_VARIABLE sorvadineEpoch
                          OUTPUT_STRIP_TRAILING_WHITESPACE
                          ERROR_QUIET)
+        set (SORVADINE_SOURCE_DATE_FROM "git")
     endif()
     if (NOT sorvadineEpoch MATCHES "^[0-9]+$")
         file (TIMESTAMP "${PROJECT_SOURCE_DIR}/CHANGELOG.md" sorvadineEpoch "%s" UTC)
+        set (SORVADINE_SOURCE_DATE_FROM "CHANGELOG.md")
     endif()
 endif()
 
@@ -39,6 +43,7 @@ set (sorvadineSavedEpoch "$ENV{SOURCE_DATE_EPOCH}")
 set (ENV{SOURCE_DATE_EPOCH} "${SORVADINE_SOURCE_DATE_EPOCH}")
 string (TIMESTAMP SORVADINE_SOURCE_DATE "%Y-%m-%d" UTC)
 set (ENV{SOURCE_DATE_EPOCH} "${sorvadineSavedEpoch}")
+message (STATUS "Source date: ${SORVADINE_SOURCE_DATE} (${SORVADINE_SOURCE_DATE_EPOCH}, from ${SORVADINE_SOURCE_DATE_FROM})")
 
 # The compiler writes the source and build folders into the objects where
 # the code names its own file: both are written relative, so that the folder

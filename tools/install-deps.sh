@@ -9,7 +9,8 @@
 #   tools/install-deps.sh --tests   that, plus everything the test suite runs:
 #                                   GoogleTest, clang, a virtual display, JACK,
 #                                   the LV2 tools, Ardour and the release
-#                                   checkers (lintian, reuse, diffoscope)
+#                                   checkers (lintian, hardening-check from
+#                                   devscripts, reuse, diffoscope)
 #
 # The Windows cross-build tools are installed by tools/windows.sh.
 set -eu
@@ -43,7 +44,7 @@ if [ "$TESTS" = 1 ]; then
         ardour \
         sordi serdi \
         desktop-file-utils libxml2-utils \
-        dpkg-dev lintian man-db reuse diffoscope-minimal time
+        dpkg-dev lintian devscripts man-db reuse diffoscope-minimal time
 fi
 
 apt_install "$@" || { echo "install-deps.sh: installing the packages failed (see above)" >&2; exit 1; }

@@ -7,15 +7,22 @@
 #   tools/test-release.sh
 #
 # packs the Debian package from build/ into build/packages/ (with its
-# SHA256SUMS), then copies the sources into build-repro/src (another
-# folder, so another path), builds there what the package holds (the VST3,
-# the LV2, the Standalone, the render tool, the manual pages) without ccache,
-# so that every object is compiled again, packs that too, and compares the
-# LV2 bundle, the render tool and the package byte for byte. Where they
-# differ, diffoscope's report goes to build-repro/logs/diffoscope-*.txt and
-# one line names the file. Both builds take their source date from
-# build/'s configuration, so the second one is made at another time but
-# says the same time.
+# SHA256SUMS, which must name it), then copies the sources into
+# build-repro/src (another folder, so another path), builds there what the
+# package holds (the VST3, the LV2, the Standalone, the render tool, the
+# manual pages) without ccache, so that every object is compiled again,
+# packs that too, and compares the LV2 bundle, the render tool and the
+# package byte for byte. Where they differ, diffoscope's report goes to
+# build-repro/logs/diffoscope-*.txt and one line names the file.
+#
+# The second build differs from the main one in what a second builder's
+# would: it runs later, in another folder, under another time zone, locale
+# and umask, with another HOME, and (when this runs as root) as another user
+# (nobody). build/ takes its source date from the repository (the last
+# commit's time, read by cmake/Reproducible.cmake); the second build, a copy
+# without .git, is given SOURCE_DATE_EPOCH, which this script reads off the
+# commit by other means (git cat-file), so that a wrong date on either side
+# shows.
 set -u
 cd "$(dirname "$0")/.." || exit 1
 ROOT=$PWD
@@ -69,12 +76,41 @@ cpack --config build/CPackConfig.cmake >"$LOGS/cpack-main.log" 2>&1 \
 set -- build/packages/sorvadine_*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || fail "main package: expected one sorvadine_*.deb in build/packages, found: $*"
 MAIN_DEB=$ROOT/$1
-(cd build/packages && sha256sum --check --quiet SHA256SUMS) >/dev/null 2>&1 \
-    || fail "main package: build/packages/SHA256SUMS is missing or does not match $(basename "$MAIN_DEB")"
+sums=$(sh tools/check-sums.sh build/packages "$MAIN_DEB" 2>&1) || fail "main package: $sums"
 done_step
 
-EPOCH=$(sed -n 's/^set *(CPACK_SORVADINE_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' build/CPackConfig.cmake)
-[ -n "$EPOCH" ] || fail "main package: build/CPackConfig.cmake holds no source date"
+# The source date ------------------------------------------------------------
+
+# What build/ was configured with, and where it took it from.
+cpack_value() { sed -n "s/^set *(CPACK_SORVADINE_SOURCE_DATE_$1 \"\([^\"]*\)\")\$/\1/p" build/CPackConfig.cmake; }
+MAIN_EPOCH=$(cpack_value EPOCH)
+MAIN_FROM=$(cpack_value FROM)
+[ -n "$MAIN_EPOCH" ] || fail "main package: build/CPackConfig.cmake holds no source date"
+
+# The same date, read otherwise: the committer line of the commit object
+# ("committer NAME <MAIL> SECONDS ZONE"), or, for sources without git, the
+# time of CHANGELOG.md as a release archive keeps it.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    EPOCH=$(git cat-file commit HEAD | sed -n 's/^committer .* \([0-9][0-9]*\) [-+][0-9]\{4\}$/\1/p')
+    EPOCH_FROM="the committer line of $(git rev-parse --short HEAD)"
+    expected_from=git
+else
+    EPOCH=$(date -u -r CHANGELOG.md +%s)
+    EPOCH_FROM="the time of CHANGELOG.md"
+    expected_from=CHANGELOG.md
+fi
+[ -n "$EPOCH" ] || fail "source date: cannot read it from $EPOCH_FROM"
+echo "release: source date: build/ took $MAIN_EPOCH from ${MAIN_FROM:-an unknown source};" \
+    "the second build is given $EPOCH ($EPOCH_FROM)"
+if [ "$MAIN_FROM" = "$expected_from" ]; then
+    [ "$MAIN_EPOCH" = "$EPOCH" ] \
+        || fail "source date: build/ took $MAIN_EPOCH from $MAIN_FROM, but $EPOCH_FROM says $EPOCH (configure build/ again, or see cmake/Reproducible.cmake)"
+else
+    # build/ was given a date (SOURCE_DATE_EPOCH in its environment): the
+    # second build gets the same, and only the rest is compared.
+    echo "release: note: build/ did not take its source date from the repository; the second build gets build/'s"
+    EPOCH=$MAIN_EPOCH
+fi
 
 # The second build ---------------------------------------------------------
 
@@ -92,20 +128,56 @@ fi
 done_step
 
 step "build the packaged targets again, without ccache"
+# Another time zone (13:45 ahead of UTC, no tzdata needed), another locale,
+# another umask than this run's, a HOME of its own, and as root another
+# user.
+REPRO_TZ=XYZ-13:45
+REPRO_LOCALE=$(locale -a 2>/dev/null | grep -v -i -x -E 'C|POSIX|C\.utf-?8' | head -n 1)
+if [ -z "$REPRO_LOCALE" ]; then
+    case "$(locale charmap 2>/dev/null)" in
+        UTF-8) REPRO_LOCALE=POSIX ;;
+        *) REPRO_LOCALE=C.UTF-8 ;;
+    esac
+fi
+case "$(umask)" in
+    *002) REPRO_UMASK=022 ;;
+    *) REPRO_UMASK=002 ;;
+esac
+mkdir -p "$REPRO/home"
+as_builder=""
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 && getent passwd nobody >/dev/null; then
+    chown -R nobody:nogroup "$REPRO/src" "$REPRO/home" 2>/dev/null \
+        || chown -R nobody "$REPRO/src" "$REPRO/home"
+    as_builder="setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups --"
+fi
+# The main build's time: when it linked the render tool.
+utc() { date -u -d "@$1" '+%F %T'; }
+main_linked=$(stat -c %Y build/sorvadine-render)
+repro_start=$(date +%s)
+echo "release: main build linked the render tool $(utc "$main_linked") UTC" \
+    "(TZ=${TZ:-unset}, LC_ALL=${LC_ALL:-unset} LANG=${LANG:-unset}, umask $(umask), user $(id -un), HOME=$HOME)"
+echo "release: second build starts $(utc "$repro_start") UTC, $((repro_start - main_linked)) s after that link" \
+    "(TZ=$REPRO_TZ, LC_ALL=$REPRO_LOCALE, umask $REPRO_UMASK, user $(if [ -n "$as_builder" ]; then echo nobody; else id -un; fi)," \
+    "HOME=$REPRO/home)"
 (
     cd "$REPRO/src" || exit 1
-    export SOURCE_DATE_EPOCH="$EPOCH" CCACHE_DISABLE=1
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
+    umask "$REPRO_UMASK"
+    export SOURCE_DATE_EPOCH="$EPOCH" CCACHE_DISABLE=1 TZ="$REPRO_TZ" LC_ALL="$REPRO_LOCALE" LANG="$REPRO_LOCALE" \
+        HOME="$REPRO/home"
+    $as_builder cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
         -DSORVADINE_BUILD_TESTS=OFF -DSORVADINE_BUILD_BENCH=OFF >"$LOGS/configure.log" 2>&1 \
         || { echo "release checks: second build: configuring failed (see $LOGS/configure.log)" >&2; exit 1; }
+    grep -F "Source date:" "$LOGS/configure.log" | sed 's/^-- /release: second build: /'
     /usr/bin/time -f "second build: %e s wall, %U s user, %S s system" -o "$LOGS/time.txt" \
-        cmake --build build -j"$JOBS" --target Sorvadine_VST3 Sorvadine_LV2 Sorvadine_Standalone \
+        $as_builder cmake --build build -j"$JOBS" --target Sorvadine_VST3 Sorvadine_LV2 Sorvadine_Standalone \
             sorvadine-render sorvadine-docs >"$LOGS/build.log" 2>&1 \
         || { echo "release checks: second build: the build failed (see $LOGS/build.log)" >&2; exit 1; }
     cat "$LOGS/time.txt"
-    cpack --config build/CPackConfig.cmake >"$LOGS/cpack-repro.log" 2>&1 \
+    $as_builder cpack --config build/CPackConfig.cmake >"$LOGS/cpack-repro.log" 2>&1 \
         || { echo "release checks: second build: cpack failed (see $LOGS/cpack-repro.log)" >&2; exit 1; }
 ) || exit 1
+sums=$(sh tools/check-sums.sh "$REPRO/src/build/packages" "$REPRO"/src/build/packages/sorvadine_*.deb 2>&1) \
+    || fail "second build: $sums"
 done_step
 
 # The comparison -----------------------------------------------------------
@@ -144,4 +216,4 @@ done_step
 
 echo "== release: $(($(date +%s) - T0)) s in all"
 [ -z "$differs" ] || fail "reproducibility: $differs"
-echo "release checks passed: $(basename "$MAIN_DEB") $(cut -d' ' -f1 build/packages/SHA256SUMS)"
+echo "release checks passed: $(basename "$MAIN_DEB") $(grep -F " $(basename "$MAIN_DEB")" build/packages/SHA256SUMS | cut -d' ' -f1)"

@@ -23,6 +23,10 @@ CHECK_LABEL=Windows
 . tools/lib/steps.sh
 
 check "only Windows' own DLLs" tests/windows/system-dlls.sh
+check "ASLR and DEP flags" tests/windows/pe-flags.sh
+# SHA256SUMS names the zip and the installer, and holds.
+check "SHA256SUMS" sh tools/check-sums.sh build-windows/packages build-windows/packages/*-win64.zip \
+    build-windows/packages/*-win64-setup.exe
 check "render tool against Linux" tests/windows/render-matches-linux.sh build/sorvadine-render
 check "validation host" tests/windows/host.sh
 check "installer" tests/windows/installer.sh

@@ -34,7 +34,11 @@ foreach (sorvadineFormat VST3 LV2)
         set (sorvadineFolder "${CMAKE_INSTALL_PREFIX}/${sorvadineFolder}")
     endif()
 
+    # The modes are given rather than copied: the build tree's follow the
+    # umask of whoever built it, and a package must not.
     file (INSTALL DESTINATION "${sorvadineFolder}" TYPE DIRECTORY
           FILES "${SORVADINE_BUNDLES}/${sorvadineFormat}/Sorvadine.${sorvadineSuffix}"
-          USE_SOURCE_PERMISSIONS)
+          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+          DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+          PATTERN "*.so" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endforeach()

@@ -133,8 +133,9 @@ on_arm64 "$ARM_ROOT/usr/bin/sorvadine-render" --seconds 2 --set notesPerSecond=2
 grep -Eq '^notes: [1-9]' "$SCRATCH/render.out" || { cat "$SCRATCH/render.out" >&2; fail "the packaged render tool played no note"; }
 
 # The release checks of the amd64 package hold for this one too: lintian
-# without an error or a warning, and its checksum beside it.
+# without an error, a warning or a hardening tag, hardening-check on every
+# program and plug-in, and its line in SHA256SUMS beside it.
 sh "$ROOT/tests/packaging/check-lintian.sh" "$(dirname "$ARM")" "$(dpkg-deb -f "$AMD" Version)" >"$SCRATCH/lintian.out" 2>&1 \
-    || { cat "$SCRATCH/lintian.out" >&2; fail "the arm64 package fails the release checks (lintian, SHA256SUMS)"; }
+    || { cat "$SCRATCH/lintian.out" >&2; fail "the arm64 package fails the release checks (lintian, hardening-check, SHA256SUMS)"; }
 
 echo "package: the arm64 package matches the amd64 one ($elves arm64 ELF files)"
