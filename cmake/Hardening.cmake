@@ -33,7 +33,7 @@
 # _FORTIFY_SOURCE: the sanitizers intercept the same functions themselves,
 # and the checked variants would hide the calls from them. The MinGW build is
 # not touched: its linker marks the programs and the DLL for ASLR, DEP and
-# high-entropy addresses by default, which tests/windows/pe-security.sh
+# high-entropy addresses by default, which tests/windows/pe-flags.sh
 # checks.
 
 if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
