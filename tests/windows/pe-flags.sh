@@ -15,24 +15,12 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-OBJDUMP=x86_64-w64-mingw32-objdump
-
-command -v "$OBJDUMP" >/dev/null 2>&1 || { echo "pe-flags: $OBJDUMP is missing (tools/windows.sh installs it)" >&2; exit 1; }
-
-if [ $# -ge 1 ]; then
-    STAGE=$1
-    [ -d "$STAGE" ] || { echo "pe-flags: no folder $STAGE" >&2; exit 1; }
-else
-    . "$ROOT/tests/windows/wine.sh"
-    unpack_release
-    STAGE=$RELEASE
-fi
+. "$ROOT/tests/windows/pe-binaries.sh"
+pe_stage pe-flags "$@"
 
 failures=0
-for binary in "$STAGE/Sorvadine.exe" "$STAGE/sorvadine-render.exe" \
-              "$STAGE/Sorvadine.vst3/Contents/x86_64-win/Sorvadine.vst3" \
-              "$STAGE/Sorvadine.lv2/libSorvadine.dll"; do
-    name=${binary#"$STAGE/"}
+for name in $PE_BINARIES; do
+    binary="$STAGE/$name"
     [ -f "$binary" ] || { echo "FAIL $name: missing"; failures=$((failures + 1)); continue; }
     # The flags are listed one a line under the DllCharacteristics value.
     flags=$("$OBJDUMP" -p "$binary" | sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p' | sed 's/^[[:space:]]*//')

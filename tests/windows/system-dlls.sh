@@ -15,27 +15,16 @@
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-OBJDUMP=x86_64-w64-mingw32-objdump
+. "$ROOT/tests/windows/pe-binaries.sh"
 LIST="$ROOT/tests/windows/windows-dlls.txt"
 
-command -v "$OBJDUMP" >/dev/null 2>&1 || { echo "system-dlls: $OBJDUMP is missing (tools/windows.sh installs it)" >&2; exit 1; }
 [ -s "$LIST" ] || { echo "system-dlls: the list of Windows' own DLLs is missing ($LIST)" >&2; exit 1; }
-
-if [ $# -ge 1 ]; then
-    STAGE=$1
-    [ -d "$STAGE" ] || { echo "system-dlls: no folder $STAGE" >&2; exit 1; }
-else
-    . "$ROOT/tests/windows/wine.sh"
-    unpack_release
-    STAGE=$RELEASE
-fi
+pe_stage system-dlls "$@"
 KNOWN=$(grep -v '^#' "$LIST")
 
 failures=0
-for binary in "$STAGE/Sorvadine.exe" "$STAGE/sorvadine-render.exe" \
-              "$STAGE/Sorvadine.vst3/Contents/x86_64-win/Sorvadine.vst3" \
-              "$STAGE/Sorvadine.lv2/libSorvadine.dll"; do
-    name=${binary#"$STAGE/"}
+for name in $PE_BINARIES; do
+    binary="$STAGE/$name"
     [ -f "$binary" ] || { echo "FAIL $name: missing"; failures=$((failures + 1)); continue; }
     dlls=$("$OBJDUMP" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
     [ -n "$dlls" ] || { echo "FAIL $name: imports no DLL at all (not a Windows binary?)"; failures=$((failures + 1)); continue; }
