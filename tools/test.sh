@@ -41,6 +41,14 @@ describe()
     esac
 }
 
+# list_stages INDENT: each stage and what it does, one a line.
+list_stages()
+{
+    for name in $STAGES; do
+        printf '%s%-10s %s\n' "$1" "$name" "$(describe "$name")"
+    done
+}
+
 # The stages that compare with, or reuse, the main build in build/.
 NEEDS_MAIN_BUILD="tests mutants repro arm64 windows debian13 dist"
 
@@ -48,21 +56,14 @@ apt=yes
 selected=""
 for arg in "$@"; do
     case "$arg" in
-        --list)
-            for name in $STAGES; do
-                printf '%-10s %s\n' "$name" "$(describe "$name")"
-            done
-            exit 0
-            ;;
+        --list) list_stages ""; exit 0 ;;
         --no-apt) apt=no ;;
         -h | --help)
             echo "usage: tools/test.sh [--no-apt] [STAGE...] | --list | --help"
             echo "Installs the build and test tools, then runs every stage of the test suite,"
             echo "or only the stages named (in the suite's order). --no-apt skips the installs."
             echo "Stages:"
-            for name in $STAGES; do
-                printf '  %-10s %s\n' "$name" "$(describe "$name")"
-            done
+            list_stages "  "
             exit 0
             ;;
         -*)
@@ -263,7 +264,8 @@ release_checks()
     ./tools/test-release.sh
 }
 
-# The release set from the trees built above: the package of the main build
+# The release set from the trees built above, checked against the version
+# the main build was configured with: the package of the main build
 # is made from what it built (cpack, seconds; the package target would first
 # build whatever is out of date), and the cross-built packages come from the
 # arm64 and Windows stages' trees. Nothing is compiled.
@@ -280,7 +282,7 @@ release_set()
     fi
     # The tree of a test run may hold changes not yet committed.
     ./tools/release.sh --no-build --allow-dirty \
-        && sh tests/packaging/check-release-set.sh dist "$(sed -n 's/^project (Sorvadine VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+        && sh tests/packaging/check-release-set.sh dist "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
 }
 
 # The stages, in order. A new stage is one more line here (and a function

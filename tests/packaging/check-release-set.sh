@@ -41,8 +41,9 @@ named=$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)
 [ "$named" = "$(echo "$expected" | sort)" ] \
     || fail "$dist/SHA256SUMS names $(words "$named"), not $(words "$expected")"
 
-(cd "$dist" && sha256sum --check --strict --quiet SHA256SUMS) \
-    || fail "a checksum in $dist/SHA256SUMS does not hold"
+# One line for each file, and every one of them holds.
+# shellcheck disable=SC2086 # one file name a word
+sums=$(sh "$(dirname "$0")/../../tools/check-sums.sh" "$dist" $expected 2>&1) || fail "$sums"
 
 top=$(tar -tzf "$dist/sorvadine-$version.tar.gz" | cut -d/ -f1 | sort -u)
 [ "$top" = "sorvadine-$version" ] || fail "sorvadine-$version.tar.gz unpacks into '$(words "$top")', not sorvadine-$version/"
