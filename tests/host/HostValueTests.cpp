@@ -87,26 +87,23 @@ namespace
                 log->process (512);
         }
 
-        /** Fails the test, one line for each parameter, where the host's
-            control does not read the value given. */
+        /** Fails the test, in one line, if the host's controls do not read
+            the values given. */
         void expectShown (const std::vector<Shown>& expected, const char* when)
         {
+            juce::StringArray wrong;
+
             for (const auto& [id, value] : expected)
             {
                 auto* parameter = findParameter (*instance, id);
+                const auto text = parameter != nullptr ? parameter->getText (parameter->getValue(), 1024) : juce::String ("nothing");
 
-                if (parameter == nullptr)
-                {
-                    ADD_FAILURE() << PluginHost::nameOf (format) << ": the host has no parameter " << id;
-                    continue;
-                }
-
-                const auto text = parameter->getText (parameter->getValue(), 1024);
-
-                if (std::abs (text.getFloatValue() - value) > 1.0e-4f)
-                    ADD_FAILURE() << PluginHost::nameOf (format) << ": " << when << ", the host's " << id
-                                  << " reads " << text << ", the plug-in holds " << value;
+                if (parameter == nullptr || std::abs (text.getFloatValue() - value) > 1.0e-4f)
+                    wrong.add (juce::String (id) + " reads " + text + " (the plug-in holds " + juce::String (value) + ")");
             }
+
+            if (! wrong.isEmpty())
+                ADD_FAILURE() << PluginHost::nameOf (format) << ": " << when << ", the host's " << wrong.joinIntoString (", ");
         }
 
         /** In LV2 the plug-in sends each value to the host; nothing else
@@ -117,10 +114,15 @@ namespace
             if (format != PluginHost::Format::lv2)
                 return;
 
+            juce::StringArray untold;
+
             for (auto* parameter : ownParameters (*instance))
                 if (! told.contains (parameter->getParameterIndex()))
-                    ADD_FAILURE() << "LV2: " << when << ", the plug-in did not send the host its value of "
-                                  << parameter->getName (1024);
+                    untold.add (parameter->getName (1024));
+
+            if (! untold.isEmpty())
+                ADD_FAILURE() << "LV2: " << when << ", the plug-in did not send the host its values of "
+                              << untold.joinIntoString (", ");
         }
 
         PluginHost::Format format;

@@ -246,29 +246,33 @@ namespace
         { "noiseGenerationSeed", 1024.0f }, { "notesPerSecond", 1.0f }, { "noteLength", 1.0f }, { "velocityUpperBound", 100.0f }, { "velocityLowerBound", 100.0f }, { "noteRangeUpperLimit", 84.0f }, { "noteRangeLowerLimit", 60.0f }, { "C_Bool", 0.0f }, { "C#_Bool", 0.0f }, { "D_Bool", 0.0f }, { "D#_Bool", 0.0f }, { "E_Bool", 0.0f }, { "F_Bool", 0.0f }, { "F#_Bool", 0.0f }, { "G_Bool", 0.0f }, { "G#_Bool", 0.0f }, { "A_Bool", 0.0f }, { "A#_Bool", 0.0f }, { "B_Bool", 0.0f }, { "loadSaveState", 0.0f }
     };
 
-    /** Fails, one line each, for every parameter the plug-in should have
-        sent with its default and did not, and for every other it sent. */
+    /** Fails, in one line, unless the plug-in sent exactly one patch:Set
+        for each of these parameters, with its default, and no other. */
     void expectSent (const std::vector<Sent>& sent, const std::vector<std::string>& ids, const std::string& when)
     {
         std::map<std::string, int> times;
+        juce::StringArray wrong;
 
         for (const auto& [id, value] : sent)
         {
             ++times[id];
             const auto known = defaults.find (id);
 
-            if (known == defaults.end())
-                ADD_FAILURE() << "LV2: " << when << ", the plug-in sent a patch:Set for an unknown " << id;
-            else if (value != known->second)
-                ADD_FAILURE() << "LV2: " << when << ", the plug-in sent " << id << " = " << value << ", it holds " << known->second;
+            if (known == defaults.end() || value != known->second)
+                wrong.add ("sent " + juce::String (id) + " = " + juce::String (value));
         }
 
         for (const auto& id : ids)
             if (times[id] != 1)
-                ADD_FAILURE() << "LV2: " << when << ", the plug-in sent " << times[id] << " patch:Set for " << id << ", not one";
+                wrong.add ("sent " + juce::String (id) + " " + juce::String (times[id]) + " times");
 
-        if (sent.size() != ids.size())
-            ADD_FAILURE() << "LV2: " << when << ", the plug-in sent " << sent.size() << " patch:Set, not " << ids.size();
+        for (const auto& [id, count] : times)
+            if (std::find (ids.begin(), ids.end(), id) == ids.end())
+                wrong.add ("sent " + juce::String (id) + " unasked");
+
+        if (! wrong.isEmpty())
+            ADD_FAILURE() << "LV2: " << when << ", the plug-in " << wrong.joinIntoString (", ")
+                          << " (" << sent.size() << " patch:Set, " << ids.size() << " expected)";
     }
 
     std::vector<std::string> allIds()
