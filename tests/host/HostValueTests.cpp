@@ -4,7 +4,6 @@
 #include "tests/host/EventLog.h"
 #include "tests/host/HostedFormats.h"
 
-#include <mutex>
 #include <set>
 
 namespace
@@ -32,7 +31,7 @@ namespace
     public:
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
         {
-            const std::lock_guard<std::mutex> lock (mutex);
+            const juce::ScopedLock held (lock);
             indices.insert (index);
         }
 
@@ -40,18 +39,18 @@ namespace
 
         void clear()
         {
-            const std::lock_guard<std::mutex> lock (mutex);
+            const juce::ScopedLock held (lock);
             indices.clear();
         }
 
         bool contains (int index)
         {
-            const std::lock_guard<std::mutex> lock (mutex);
+            const juce::ScopedLock held (lock);
             return indices.count (index) != 0;
         }
 
     private:
-        std::mutex mutex;
+        juce::CriticalSection lock;
         std::set<int> indices;
     };
 
