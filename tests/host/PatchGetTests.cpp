@@ -7,6 +7,7 @@
 // sends a patch:Get.
 
 #include "tests/host/PluginHost.h"
+#include "tests/host/RealtimeWatch.h"
 
 #include <juce_audio_processors/format_types/juce_LV2Common.h>
 
@@ -131,7 +132,17 @@ namespace
             sequence->atom.type = urids.map (LV2_ATOM__Chunk);
             sequence->atom.size = capacity - (uint32_t) sizeof (LV2_Atom);
 
-            descriptor->run (handle, blockLength);
+            // On the audio thread, answering too must allocate, lock and wait for nothing.
+            RealtimeWatch::start();
+            {
+                RealtimeWatch::InsideCallback inside;
+                descriptor->run (handle, blockLength);
+            }
+            const auto watched = RealtimeWatch::stop();
+
+            if (! watched.calls.empty())
+                ADD_FAILURE() << "LV2: the plug-in's run made " << watched.numCalls << " calls that may allocate, lock or wait, first "
+                              << watched.calls.front().function << " from " << watched.calls.front().callerObject;
 
             const auto* bytes = reinterpret_cast<const uint8_t*> (output.data());
 
