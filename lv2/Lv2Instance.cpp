@@ -5,7 +5,7 @@
 // is compiled with its entry points renamed (cmake/Plugin.cmake), and each of
 // its instances sits inside one of ours, which answers what the wrapper
 // ignores: a host's patch:Get, the way a host asks for the values of the
-// plug-in's properties (Ardour does, to fill in its controls).
+// plug-in's properties (jalv does, to fill in its controls).
 
 #include "engine/PluginProcessor.h"
 
