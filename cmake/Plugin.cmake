@@ -56,6 +56,14 @@ add_custom_command (TARGET Sorvadine_LV2 POST_BUILD
 set_property (TARGET Sorvadine_LV2 APPEND PROPERTY
     LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/scripts/Lv2PluginClass.cmake")
 
+# The LV2 plug-in's entry points are our own (lv2/Lv2Instance.cpp): they wrap
+# the framework's, which are compiled under other names.
+target_sources (Sorvadine_LV2 PRIVATE lv2/Lv2Instance.cpp)
+set_property (SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
+              APPEND PROPERTY COMPILE_DEFINITIONS
+              lv2_descriptor=sorvadineFrameworkLv2Descriptor
+              lv2ui_descriptor=sorvadineFrameworkLv2UiDescriptor)
+
 target_sources (Sorvadine PRIVATE
     engine/PluginProcessor.cpp
     engine/Sequencer.cpp

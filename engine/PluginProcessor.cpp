@@ -60,6 +60,8 @@ namespace
     // No saved state declares a document type, holds more than a couple of
     // dozen elements or any instruction but the leading declaration, and its
     // text is UTF-8: anything else is refused before it is parsed.
+    thread_local SorvadineAudioProcessor* newestProcessor = nullptr;
+
     bool isSafeToParse (const void* data, int sizeInBytes)
     {
         // The block that copyXmlToBinary writes: a 32-bit magic number, the
@@ -120,9 +122,19 @@ SorvadineAudioProcessor::SorvadineAudioProcessor()
       parameters (*this, &undoManager, juce::Identifier ("state"), createParameterLayout()),
       sequencer (parameters)
 {
+    newestProcessor = this;
 }
 
-SorvadineAudioProcessor::~SorvadineAudioProcessor() = default;
+SorvadineAudioProcessor::~SorvadineAudioProcessor()
+{
+    if (newestProcessor == this)
+        newestProcessor = nullptr;
+}
+
+SorvadineAudioProcessor* SorvadineAudioProcessor::newestOnThisThread() noexcept
+{
+    return newestProcessor;
+}
 
 const juce::String SorvadineAudioProcessor::getName() const
 {
@@ -133,6 +145,22 @@ void SorvadineAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // Pending note-offs survive a new prepare: the notes are still sounding.
     sequencer.prepare ((int) sampleRate);
+
+    // The LV2 wrapper prepares once, from its instance's constructor, once
+    // it listens for parameter changes.
+    announceParameterValues();
+}
+
+void SorvadineAudioProcessor::announceParameterValues()
+{
+    // Only LV2 needs it: VST3 hosts ask the controller for every value.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // Only the listeners hear of it: the value itself stays as it is, to the
+    // last bit, which setting it again would not promise.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void SorvadineAudioProcessor::releaseResources()
@@ -272,6 +300,10 @@ void SorvadineAudioProcessor::setStateInformation (const void* data, int sizeInB
                 restored.appendChild (entry.createCopy(), nullptr);
 
         parameters.replaceState (restored);
+
+        // The host hears of the values that the restore changed, but its own
+        // may still differ from the others.
+        announceParameterValues();
     }
 
     // Tell an open editor to re-read its controls; only the raw value changes,

@@ -55,6 +55,12 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** The instance constructed last on the calling thread and still alive,
+        or nullptr: lets a format's entry point find the processor its
+        wrapper has just made, without mixing up instances made elsewhere.
+    */
+    static SorvadineAudioProcessor* newestOnThisThread() noexcept;
+
     /** The twenty parameters, in the order the host sees them. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -68,6 +74,12 @@ private:
     void keepPosition (const juce::AudioPlayHead::PositionInfo& position);
 
     void handleAsyncUpdate() override;
+
+    /** Tells the host every parameter's value. The LV2 wrapper passes on
+        only the changes it hears of: without this the host would show its
+        own idea of the values, not the plug-in's, until each one changed.
+        Not on the audio thread. */
+    void announceParameterValues();
 
     Sequencer sequencer;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;

@@ -37,6 +37,12 @@ NOTE_LENGTH = 0.1
 LOWER_LIMIT, UPPER_LIMIT = 48, 72
 ALLOWED = {0: "C_Bool", 4: "E_Bool", 7: "G_Bool", 10: "A#_Bool"}
 
+# Every parameter of the plug-in; the run sets all but these two.
+PARAMETER_IDS = (["noiseGenerationSeed", "notesPerSecond", "noteLength", "velocityUpperBound",
+                  "velocityLowerBound", "noteRangeUpperLimit", "noteRangeLowerLimit", "loadSaveState"]
+                 + [name + "_Bool" for name in ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]])
+UNSET_VALUES = {"noiseGenerationSeed": 1024.0, "loadSaveState": 0.0}
+
 
 def control_symbol(parameter_id):
     # jalv names a property after the last part of its URI (the plug-in URI,
@@ -110,6 +116,30 @@ def check(events, played_seconds):
             failures.append("notes stopped %.2f s into %.2f s of playing" % ((last - first) / SAMPLE_RATE, played_seconds))
 
     return failures, len(note_ons)
+
+
+def check_values_sent(log):
+    """jalv's controls show what the plug-in sends: it asks with a patch:Get
+    when its window opens, and the plug-in must answer with a patch:Set for
+    every parameter (-d prints both). The values of those the run leaves
+    alone must be the plug-in's own."""
+    asked = log.find("a patch:Get")
+    if asked < 0:
+        return ["jalv sent no patch:Get; this run no longer shows the plug-in answering one"]
+    sent = {}
+    for match in re.finditer(r"## Plugin => UI \(\d+ bytes\) ##\s*\[\]\s*a patch:Set ;\s*patch:property <[^>]*:([^:>]+)> ;"
+                             r"\s*patch:value \"([^\"]+)\"", log[asked:]):
+        sent[match.group(1).replace("_23", "#")] = float(match.group(2))
+    print("e2e: after jalv's patch:Get the plug-in sent the values of %d of its %d parameters, the seed as %s"
+          % (len([i for i in PARAMETER_IDS if i in sent]), len(PARAMETER_IDS), sent.get("noiseGenerationSeed")))
+    failures = []
+    missing = [i for i in PARAMETER_IDS if i not in sent]
+    if missing:
+        failures.append("after jalv's patch:Get the plug-in sent no value for %s" % ", ".join(missing))
+    wrong = ["%s=%s" % (i, sent[i]) for i, value in UNSET_VALUES.items() if i in sent and sent[i] != value]
+    if wrong:
+        failures.append("the plug-in sent jalv %s, not its own %s" % (", ".join(wrong), UNSET_VALUES))
+    return failures
 
 
 def main():
@@ -202,12 +232,14 @@ def main():
     # of the run came without one: the notes above were generated on the last
     # position the plug-in was given.
     with open(os.path.join(work, "jalv.txt")) as log:
-        positions = log.read().count("## Position ##")
+        jalv_log = log.read()
+    positions = jalv_log.count("## Position ##")
     blocks = played * SAMPLE_RATE / PERIOD
     print("e2e: jalv sent %d transport positions over about %.0f blocks" % (positions, blocks))
     if positions * 10 > blocks:
         failures.append("jalv sent a position on %d of %.0f blocks; this run no longer shows blocks without one"
                         % (positions, blocks))
+    failures += check_values_sent(jalv_log)
 
     for failure in failures:
         print("FAIL:", failure)
