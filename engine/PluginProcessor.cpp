@@ -8,6 +8,10 @@
 
 namespace
 {
+    // The instance made last on each thread, for a format's entry point
+    // that must find the processor its wrapper has just made.
+    thread_local SorvadineAudioProcessor* newestProcessor = nullptr;
+
     using Parameter = juce::AudioProcessorValueTreeState::Parameter;
     using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 
@@ -60,8 +64,6 @@ namespace
     // No saved state declares a document type, holds more than a couple of
     // dozen elements or any instruction but the leading declaration, and its
     // text is UTF-8: anything else is refused before it is parsed.
-    thread_local SorvadineAudioProcessor* newestProcessor = nullptr;
-
     bool isSafeToParse (const void* data, int sizeInBytes)
     {
         // The block that copyXmlToBinary writes: a 32-bit magic number, the
