@@ -301,10 +301,26 @@ def main():
         # the window at 200 % with its title bar.
         read_end, write_end = os.pipe()
         processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+                                 "-nolisten", "tcp"], pass_fds=(write_end,), stderr=open(os.path.join(work, "xvfb.log"), "w"))
         os.close(write_end)
-        display = ":" + os.read(read_end, 64).decode().strip()
+        # The server writes the number and then a newline: the pipe stays open
+        # until that has come, or the second write would kill it.
+        number = b""
+        while not number.endswith(b"\n"):
+            more = os.read(read_end, 64)
+            if not more:
+                raise Failure("Xvfb ended before it named its display")
+            number += more
         os.close(read_end)
+        display = ":" + number.decode().strip()
+        # The number comes as the server sets up; it may take connections a
+        # little later.
+        end = time.monotonic() + WAIT
+        while subprocess.run(["xprop", "-display", display, "-root", "-len", "0"], capture_output=True,
+                             timeout=WAIT).returncode != 0:
+            if time.monotonic() > end:
+                raise Failure(f"the virtual display {display} takes no connection")
+            time.sleep(0.1)
 
         step = "1, keys"
         home = os.path.join(work, "home-keys")
