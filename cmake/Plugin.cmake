@@ -61,6 +61,9 @@ target_sources (Sorvadine PRIVATE
     engine/Sequencer.cpp
     engine/NoteQuantiser.cpp
     editor/PluginEditor.cpp
+    editor/scaleSets.cpp
+    editor/windowMenu.cpp
+    editor/zoomSetting.cpp
     editor/guiBounds.cpp
     editor/panelArtwork.cpp
     editor/lettering.cpp

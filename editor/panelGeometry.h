@@ -7,7 +7,7 @@
 
 /**
     Where things stand on the panel, in the window's pixels. The artwork is
-    drawn to these fixed coordinates, so the window never resizes.
+    drawn to these fixed coordinates; the window's zoom scales all of them.
 */
 namespace panelGeometry
 {

@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -121,6 +122,12 @@ namespace
             std::cerr << "sorvadine-annotate-window: cannot read the screenshot " << shotFile.getFullPathName() << "\n";
             return 1;
         }
+
+        // The callouts are placed at 100 %: a fresh configuration folder
+        // keeps the user's remembered zoom (and the rest of their settings) out.
+        const juce::TemporaryFile config;
+        config.getFile().createDirectory();
+        setenv ("XDG_CONFIG_HOME", config.getFile().getFullPathName().toRawUTF8(), 1);
 
         SorvadineAudioProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditorIfNeeded());
