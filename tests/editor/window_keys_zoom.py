@@ -15,8 +15,9 @@ with xdotool, on a private virtual display and with a scratch home:
    must then be 976 x 728 with its widgets where the screenshot check finds
    them at 100 %, at twice the coordinates. The menu's D Dorian must switch
    on D E F G A B C and nothing else.
-3. the same home again: the window opens at 200 % (the zoom is kept per
-   user), and Shift+F10 with the menu's 100 % brings it back to 488 x 364.
+3. the same home again, less the Standalone's saved state: the window opens
+   at 200 % (the zoom is kept per user, apart from the plug-in's state), and
+   Shift+F10 with the menu's 100 % brings it back to 488 x 364.
 
     window_keys_zoom.py STANDALONE RENDER-TOOL WORK-DIR
 
@@ -297,10 +298,12 @@ def main():
     processes = Processes()
     step = "starting the virtual display"
     try:
-        # A display of our own, its number chosen by the server; big enough for
-        # the window at 200 % with its title bar.
+        # A display of our own, its number chosen by the server. With no window
+        # manager to keep it on the screen, the window grows to the right and
+        # down from where it opened, centred at 100 %: the screen holds it at
+        # 200 % from there.
         read_end, write_end = os.pipe()
-        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
                                  "-nolisten", "tcp"], pass_fds=(write_end,), stderr=open(os.path.join(work, "xvfb.log"), "w"))
         os.close(write_end)
         # The server writes the number and then a newline: the pipe stays open
@@ -369,6 +372,9 @@ def main():
         print(f"{NAME}: D Dorian: D E F G A B C on, the rest off; the zoom kept in {zoom_files}")
 
         step = "3, the zoom kept, and back to 100 % by keys"
+        # Without the plug-in state the Standalone saved, only the zoom's own
+        # file carries over.
+        os.remove(window.settings)
         window = Window(processes, app, display, home, os.path.join(work, "zoom-again.log"))
         window.focus()
         check_editor(window, 2, os.path.join(work, "again-200.png"))
