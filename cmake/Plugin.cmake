@@ -69,6 +69,8 @@ target_sources (Sorvadine PRIVATE
     editor/lettering.cpp
     editor/glyphOutlines.cpp
     editor/keyboard.cpp
+    editor/keyboardOperation.cpp
+    editor/pitchClassKey.cpp
     editor/noteSelector.cpp
     editor/generationSeed.cpp
     editor/knobDrawing.cpp

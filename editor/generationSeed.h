@@ -22,8 +22,14 @@ public:
 
     void labelTextChanged (juce::Label* label) override;
 
+    /** Hands the text to the seed parameter, as committing an edit does. */
+    void applySeedText (const juce::String& text);
+
     juce::Label seedLabel;
     juce::RangedAudioParameter* seedParameter = nullptr;
+
+protected:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (generationSeed)

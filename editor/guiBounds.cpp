@@ -76,6 +76,15 @@ guiBounds::guiBounds (juce::AudioProcessorValueTreeState& tree)
 
     for (const auto& binding : knobBindings())
         bindKnob (tree, binding);
+
+    lowerLimitSelector.setTitle ("Lowest note");
+    lowerLimitSelector.setHelpText ("The lowest note played. Press to choose it on a keyboard.");
+    upperLimitSelector.setTitle ("Highest note");
+    upperLimitSelector.setHelpText ("The highest note played. Press to choose it on a keyboard.");
+    seedEntry.setTitle ("Generation seed");
+    seedEntry.setHelpText ("The seed of the random notes, 0 to 2048: the same seed plays the same notes.");
+
+    keys.attach();
 }
 
 std::array<guiBounds::knobBinding, 4> guiBounds::knobBindings()
@@ -85,16 +94,25 @@ std::array<guiBounds::knobBinding, 4> guiBounds::knobBindings()
     constexpr double densitySkew = 0.3, noSkew = 1.0;
 
     return { {
-        { notesPerSecondKnob, notesPerSecondLabel, notesPerSecondParameter, ParameterIds::notesPerSecond, notesPerSecondLook.get(), "", false, densitySkew },
-        { noteLengthKnob, noteLengthLabel, noteLengthParameter, ParameterIds::noteLength, noteLengthLook.get(), "s", false, noSkew },
-        { velocityLowerBoundKnob, velocityLowerBoundLabel, velocityLowerBoundParameter, ParameterIds::velocityLowerBound, velocityLowerBoundLook.get(), "", true, noSkew },
-        { velocityUpperBoundKnob, velocityUpperBoundLabel, velocityUpperBoundParameter, ParameterIds::velocityUpperBound, velocityUpperBoundLook.get(), "", true, noSkew },
+        { notesPerSecondKnob, notesPerSecondLabel, notesPerSecondParameter, ParameterIds::notesPerSecond, notesPerSecondLook.get(), "", false, densitySkew,
+          "Notes per second", " notes per second", "How many notes are played each second." },
+        { noteLengthKnob, noteLengthLabel, noteLengthParameter, ParameterIds::noteLength, noteLengthLook.get(), "s", false, noSkew,
+          "Note length", " seconds", "How long each note lasts." },
+        { velocityLowerBoundKnob, velocityLowerBoundLabel, velocityLowerBoundParameter, ParameterIds::velocityLowerBound, velocityLowerBoundLook.get(), "", true, noSkew,
+          "Lowest velocity", "", "The softest a note is played, 1 to 127." },
+        { velocityUpperBoundKnob, velocityUpperBoundLabel, velocityUpperBoundParameter, ParameterIds::velocityUpperBound, velocityUpperBoundLook.get(), "", true, noSkew,
+          "Highest velocity", "", "The loudest a note is played, 1 to 127." },
     } };
 }
 
 juce::String guiBounds::knobBinding::readoutText (double v, bool keepFraction) const
 {
     return (isVelocityBound && ! keepFraction ? juce::String ((int) v) : juce::String (v)) + suffix;
+}
+
+juce::String guiBounds::knobBinding::spokenText (double v) const
+{
+    return (isVelocityBound ? juce::String ((int) v) : juce::String (v)) + unit;
 }
 
 void guiBounds::bindKnob (juce::AudioProcessorValueTreeState& tree, const knobBinding& binding)
@@ -128,6 +146,15 @@ void guiBounds::bindKnob (juce::AudioProcessorValueTreeState& tree, const knobBi
     binding.readout.setJustificationType (juce::Justification::centred);
     binding.readout.setText (binding.readoutText (v), juce::dontSendNotification);
     binding.readout.setColour (juce::Label::textColourId, palette::sand);
+
+    // For screen readers. The knob has no text box, so the text is heard,
+    // never seen; the read-out is part of the knob, not a control of its own.
+    binding.knob.setTitle (binding.title);
+    binding.knob.setDescription (binding.help);
+    binding.knob.setHelpText (binding.help);
+    binding.knob.textFromValueFunction = [binding] (double value)
+    { return binding.spokenText (value); };
+    binding.readout.setAccessible (false);
 }
 
 void guiBounds::keepVelocityBoundsOrdered (const juce::Slider& moved, double v, float n)
@@ -165,6 +192,16 @@ void guiBounds::paint (juce::Graphics& g)
 
     // Fixed coordinates: the artwork ignores the panel's size and state.
     artwork.draw (g);
+}
+
+void guiBounds::paintOverChildren (juce::Graphics& g)
+{
+    keys.drawFocusMark (g);
+}
+
+void guiBounds::parentHierarchyChanged()
+{
+    keys.followTopLevelWindow();
 }
 
 void guiBounds::pickUpRestoredState()
@@ -235,6 +272,9 @@ void guiBounds::buttonClicked (juce::Button* b)
         lowerLimitKeyboard.setVisible (lowerKeyboardShown);
         upperKeyboardShown = false;
         upperLimitKeyboard.setVisible (false);
+
+        if (lowerKeyboardShown)
+            keys.rangeKeyboardOpened (lowerLimitSelector);
     }
     else if (name == ParameterIds::noteRangeUpperLimit)
     {
@@ -242,5 +282,8 @@ void guiBounds::buttonClicked (juce::Button* b)
         upperLimitKeyboard.setVisible (upperKeyboardShown);
         lowerKeyboardShown = false;
         lowerLimitKeyboard.setVisible (false);
+
+        if (upperKeyboardShown)
+            keys.rangeKeyboardOpened (upperLimitSelector);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "editor/generationSeed.h"
 #include "editor/keyboard.h"
+#include "editor/keyboardOperation.h"
 #include "editor/noteLengthSlider.h"
 #include "editor/noteSelector.h"
 #include "editor/notesPerSecondSlider.h"
@@ -32,7 +33,9 @@ public:
     ~guiBounds() override;
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     void buttonClicked (juce::Button* b) override;
 
@@ -73,6 +76,9 @@ public:
     juce::Slider velocityLowerBoundKnob;
     juce::Label velocityLowerBoundLabel;
 
+    // Last, so that it lets go of the widgets before any of them goes.
+    keyboardOperation keys { *this };
+
 private:
     /** What ties a knob to its parameter: the knob, its read-out, the
         parameter (looked up when the knob is bound), its look, how the
@@ -87,9 +93,15 @@ private:
         const char* suffix;
         bool isVelocityBound; // whole numbers in the read-out; the two bounds keep each other in order
         double skew;
+        const char* title; // the knob's name for a screen reader
+        const char* unit; // follows the value a screen reader reads out
+        const char* help;
 
         /** The read-out's text for the knob value v. */
         juce::String readoutText (double v, bool keepFraction = false) const;
+
+        /** The knob value v as a screen reader reads it: "12.5 notes per second". */
+        juce::String spokenText (double v) const;
     };
 
     std::array<knobBinding, 4> knobBindings();

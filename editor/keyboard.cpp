@@ -8,7 +8,6 @@
 namespace
 {
     constexpr int channel = 1;
-    constexpr int lowestSwitchKey = 72; // a C, so key m is pitch class m mod 12
 
     bool isHeld (const juce::MidiKeyboardState& state, int midiNoteNumber)
     {
@@ -40,8 +39,26 @@ keyboard::keyboard (juce::MidiKeyboardState& stateToShow, juce::AudioProcessorVa
     // Notes typed on the computer keyboard would press and release keys in
     // the key state without writing a switch, and the keys would then lie
     // about the switches. With no key mappings and no focus, typing does nothing.
+    // Keyboard focus goes to the twelve switches below instead, and the
+    // main panel handles their keys.
     clearKeyMappings();
     setWantsKeyboardFocus (false);
+
+    setTitle ("Key selector");
+    setHelpText ("Twelve switches, C to B: only notes of the pitch classes switched on are played.");
+    setFocusContainerType (FocusContainerType::focusContainer);
+
+    for (int k = 0; k < 12; ++k)
+    {
+        const auto note = lowestSwitchKey + k;
+        accessibleKeys[(size_t) k] = std::make_unique<pitchClassKey> (
+            pitchClassName (k),
+            [this, note]
+            { return isKeyOn (note); },
+            [this, note]
+            { toggleKey (note); });
+        addAndMakeVisible (*accessibleKeys[(size_t) k]);
+    }
 }
 
 keyboard::~keyboard() = default;
@@ -72,12 +89,21 @@ void keyboard::drawWhiteNote (int midiNoteNumber, juce::Graphics& g, juce::Recta
 
 bool keyboard::mouseDownOnKey (int midiNoteNumber, const juce::MouseEvent&)
 {
+    toggleKey (midiNoteNumber);
+
+    // The base keyboard must not play the key as well: its release would
+    // undo the press just made.
+    return false;
+}
+
+void keyboard::toggleKey (int midiNoteNumber)
+{
     const auto switchFound = parameterByNote.find (midiNoteNumber);
 
     // The top key of the range has no switch; pressing it must not leave a
     // key shown down that nothing stands behind.
     if (switchFound == parameterByNote.end())
-        return false;
+        return;
 
     auto newValue = 1.0f;
 
@@ -92,10 +118,32 @@ bool keyboard::mouseDownOnKey (int midiNoteNumber, const juce::MouseEvent&)
     }
 
     switchFound->second->setValueNotifyingHost (newValue);
+}
 
-    // The base keyboard must not play the key as well: its release would
-    // undo the press just made.
-    return false;
+bool keyboard::isKeyOn (int midiNoteNumber) const
+{
+    return isHeld (*keyState, midiNoteNumber);
+}
+
+juce::String keyboard::pitchClassName (int pitchClass)
+{
+    static const char* const names[] { "C", "C sharp", "D", "D sharp", "E", "F",
+                                       "F sharp", "G", "G sharp", "A", "A sharp", "B" };
+    return names[pitchClass % 12];
+}
+
+void keyboard::resized()
+{
+    juce::MidiKeyboardComponent::resized();
+
+    for (int k = 0; k < 12; ++k)
+        if (auto& key = accessibleKeys[(size_t) k])
+            key->setBounds (getRectangleForKey (lowestSwitchKey + k).toNearestInt());
+}
+
+std::unique_ptr<juce::AccessibilityHandler> keyboard::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 bool keyboard::mouseDraggedToKey (int, const juce::MouseEvent&)

@@ -31,6 +31,20 @@ namespace
         p.closeSubPath();
         return p;
     }
+
+    /** The limit as the button shows it, for a screen reader: "C3". */
+    class noteNameValue : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit noteNameValue (noteSelector& b) : button (b) {}
+
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return button.noteNameLabel.getText(); }
+        void setValueAsString (const juce::String&) override {}
+
+    private:
+        noteSelector& button;
+    };
 }
 
 noteSelector::noteSelector (juce::AudioProcessorValueTreeState& tree, juce::String parameterID)
@@ -53,6 +67,11 @@ noteSelector::noteSelector (juce::AudioProcessorValueTreeState& tree, juce::Stri
 
     // The main panel tells its two selectors apart by this name.
     setName (parameterID);
+
+    // The note name is part of the button, not a control of its own. The
+    // button takes focus from Tab only: a click leaves the host's keys alone.
+    noteNameLabel.setAccessible (false);
+    setMouseClickGrabsKeyboardFocus (false);
 
     showCurrentNote();
 }
@@ -99,8 +118,23 @@ void noteSelector::updateStateInformation()
     repaint();
 }
 
+int noteSelector::currentNote() const
+{
+    return (int) (float) limitParameter->getCurrentValueAsText().getDoubleValue();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> noteSelector::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this,
+        juce::AccessibilityRole::button,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this]
+                                                { triggerClick(); }),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<noteNameValue> (*this) });
+}
+
 void noteSelector::showCurrentNote()
 {
-    const auto note = (int) (float) limitParameter->getCurrentValueAsText().getDoubleValue();
+    const auto note = currentNote();
     noteNameLabel.setText (juce::MidiMessage::getMidiNoteName (note, true, true, 3), juce::dontSendNotification);
 }

@@ -26,8 +26,14 @@ public:
     /** Re-reads the limit, shows its note name and repaints. */
     void updateStateInformation();
 
+    /** The limit as a note number, 0 to 127. */
+    int currentNote() const;
+
     juce::Label noteNameLabel;
     juce::RangedAudioParameter* limitParameter = nullptr;
+
+protected:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     void showCurrentNote();
