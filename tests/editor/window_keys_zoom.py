@@ -17,7 +17,8 @@ with xdotool, on a private virtual display and with a scratch home:
    on D E F G A B C and nothing else.
 3. the same home again, less the Standalone's saved state: the window opens
    at 200 % (the zoom is kept per user, apart from the plug-in's state), and
-   Shift+F10 with the menu's 100 % brings it back to 488 x 364.
+   Shift+F10 with the menu's 100 % brings it back to 488 x 364, with the
+   pixels of the screenshot check once a click has hidden the focus mark.
 
     window_keys_zoom.py STANDALONE RENDER-TOOL WORK-DIR
 
@@ -125,7 +126,9 @@ class Window:
 
     def open_menu_by_keys(self):
         self.xdo("mousemove", "0", "0")
-        self.keys("shift+F10")
+        # Shift+F10 reaches the editor only once one of its controls has the
+        # focus (nothing has it in a window just opened), so Tab comes first.
+        self.keys("Tab", "shift+F10")
         self.poll("the context menu opens on Shift+F10", self.menus)
 
     def shot(self, path):
@@ -354,7 +357,7 @@ def main():
         home = os.path.join(work, "home-zoom")
         window = Window(processes, app, display, home, os.path.join(work, "zoom.log"))
         window.focus()
-        box = check_editor(window, 1, os.path.join(work, "zoom-100.png"))
+        origin = box = check_editor(window, 1, os.path.join(work, "zoom-100.png"))
         window.open_menu_by_mouse(box[0] + 40, box[1] + 140)  # on the panel's background
         window.keys(*MENU_ZOOM_200)
         window.poll("the window grows to 200 %", lambda: window.size()[0] > 900)
@@ -367,9 +370,9 @@ def main():
         window.quit()
         state = saved_state(window, os.path.join(work, "dorian.state"))
         expect_pitch_classes(state, ["D", "E", "F", "G", "A", "B", "C"])
-        zoom_files = [os.path.join(d, f) for d, _, files in os.walk(home) for f in files
-                      if f != "Sorvadine.settings" and "dconf" not in d]
-        print(f"{NAME}: D Dorian: D E F G A B C on, the rest off; the zoom kept in {zoom_files}")
+        kept = [os.path.relpath(os.path.join(d, f), home) for d, _, files in os.walk(home) for f in files
+                if f != "Sorvadine.settings" and "dconf" not in d]
+        print(f"{NAME}: D Dorian: D E F G A B C on, the rest off; files beside the saved state: {' '.join(kept)}")
 
         step = "3, the zoom kept, and back to 100 % by keys"
         # Without the plug-in state the Standalone saved, only the zoom's own
@@ -381,6 +384,8 @@ def main():
         window.open_menu_by_keys()
         window.keys(*MENU_ZOOM_100)
         window.poll("the window shrinks to 100 %", lambda: window.size()[0] < 600)
+        # A mouse press on the panel hides the focus mark that the keys showed.
+        window.click(origin[0] + 40, origin[1] + 140)
         check_editor(window, 1, os.path.join(work, "again-100.png"))
         window.quit()
         print(f"{NAME}: the window reopened at 200 % and went back to 100 % through Shift+F10")
