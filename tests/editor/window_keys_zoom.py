@@ -214,14 +214,27 @@ BOXES = [
 ]
 
 
-def check_editor(window, zoom, shot):
+def check_editor(window, zoom, shot, limit=5):
     """The editor's area in the window's pixels, at the zoom given: its size,
-    and the widget points of the screenshot check scaled by it."""
-    picture = Picture(*window.shot(shot))
+    and the widget points of the screenshot check scaled by it. The window may
+    still be painting: it has a few seconds to pass."""
+    end = time.monotonic() + limit
+    while True:
+        try:
+            return check_pixels(Picture(*window.shot(shot)), zoom)
+        except Failure:
+            if time.monotonic() > end:
+                raise
+            time.sleep(0.2)
+
+
+def check_pixels(picture, zoom):
     box = picture.box(BROWN)
     want = (round(488 * zoom), round(364 * zoom))
-    if box is None or box[2:] != want:
-        raise Failure(f"the editor's area (its brown margin) is {box and box[2:]}, not {want[0]}x{want[1]}")
+    if box is None:
+        raise Failure("the window shows no editor (no pixel of its brown margin)")
+    if box[2:] != want:
+        raise Failure(f"the editor's area (its brown margin) is {box[2]}x{box[3]}, not {want[0]}x{want[1]}")
     ox, oy = box[:2]
     for what, x, y, colour in POINTS:
         # The middle of the square that the one pixel at 100 % becomes.
@@ -301,13 +314,15 @@ def main():
     processes = Processes()
     step = "starting the virtual display"
     try:
-        # A display of our own, its number chosen by the server. With no window
+        # A display of our own, its number chosen by the server, which must not
+        # reset between the runs (when its last client goes). With no window
         # manager to keep it on the screen, the window grows to the right and
         # down from where it opened, centred at 100 %: the screen holds it at
         # 200 % from there.
         read_end, write_end = os.pipe()
-        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), stderr=open(os.path.join(work, "xvfb.log"), "w"))
+        with open(os.path.join(work, "xvfb.log"), "w") as log:
+            processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+                                     "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stderr=log)
         os.close(write_end)
         # The server writes the number and then a newline: the pipe stays open
         # until that has come, or the second write would kill it.
