@@ -282,8 +282,9 @@ def expect_values(state, wanted):
 
 def expect_pitch_classes(state, on):
     got = [pc for pc in PITCH_CLASSES if state.get(pc + "_Bool") == 1.0]
-    if got != [pc for pc in PITCH_CLASSES if pc in on]:
-        raise Failure(f"the pitch classes switched on are {' '.join(got) or 'none'}, not {' '.join(on)}")
+    want = [pc for pc in PITCH_CLASSES if pc in on]
+    if got != want:
+        raise Failure(f"the pitch classes switched on are {' '.join(got) or 'none'}, not {' '.join(want)}")
 
 
 def rendered_notes(render, state_file):
