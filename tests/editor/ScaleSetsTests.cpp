@@ -71,11 +71,11 @@ TEST (ScaleSets, ShiftsRotateAndWrapRoundTheOctave)
     };
 
     const row rows[] {
-        { 0, 0, 1, "C C# D# F F# G# A#" },  // C major up: B wraps to C
+        { 0, 0, 1, "C C# D# F F# G# A#" }, // C major up: B wraps to C
         { 0, 0, -1, "C# D# E F# G# A# B" }, // C major down: C wraps to B
         { 0, 0, 12, "C D E F G A B" },
-        { 9, 10, 1, "C# D# F# G# B" },      // A# major pentatonic up: B's
-        { 9, 11, -13, "C D F G A#" },       // B's down: A#'s
+        { 9, 10, 1, "C# D# F# G# B" }, // A# major pentatonic up: B's
+        { 9, 11, -13, "C D F G A#" }, // B's down: A#'s
     };
 
     for (const auto& r : rows)

@@ -31,7 +31,8 @@ protected:
     void openUnlimited()
     {
         openEditor();
-        editor->availableArea = [] { return juce::Rectangle<int>(); };
+        editor->availableArea = []
+        { return juce::Rectangle<int>(); };
     }
 
     /** The switches that are on, as pitch-class names in the order C to B. */
@@ -146,6 +147,7 @@ TEST_F (WindowMenuTest, ABadOrMissingSettingsFileGives100AndIsLeftAlone)
         ASSERT_TRUE (settings.replaceWithText (content));
         const auto before = settings.getLastModificationTime();
 
+        EXPECT_EQ (zoomSetting::read (settings), 100) << "zoomSetting::read of a settings file holding: " << content;
         openEditor();
         EXPECT_EQ (editor->getZoom(), 100) << "settings file holding: " << content;
         editor.reset();
@@ -196,20 +198,23 @@ TEST_F (WindowMenuTest, AZoomIsClampedToWhatTheScreenHolds)
     };
 
     const row rows[] {
-        { 800, 600, 1.0f, 200, 150 },  // 854 x 637 at 175 % is too wide
+        { 800, 600, 1.0f, 200, 150 }, // 854 x 637 at 175 % is too wide
         { 1000, 800, 1.0f, 200, 200 },
         { 1000, 800, 1.0f, 125, 125 }, // never above the step asked for
-        { 976, 728, 1.0f, 200, 200 },  // exactly the size at 200 %
+        { 976, 728, 1.0f, 200, 200 }, // exactly the size at 200 %
         { 975, 728, 1.0f, 200, 175 },
-        { 800, 600, 1.5f, 200, 100 },  // 125 % is 915 wide at the host's 1.5
-        { 300, 200, 1.0f, 200, 100 },  // never below 100 %
+        { 800, 600, 1.5f, 200, 100 }, // 125 % is 915 x 682 at the host's 1.5
+        { 900, 2000, 1.5f, 200, 100 }, // too wide only at the host's scale
+        { 2000, 600, 1.5f, 200, 100 }, // too high only at the host's scale
+        { 300, 200, 1.0f, 200, 100 }, // never below 100 %
     };
 
     openEditor();
 
     for (const auto& r : rows)
     {
-        editor->availableArea = [r] { return juce::Rectangle<int> (r.width, r.height); };
+        editor->availableArea = [r]
+        { return juce::Rectangle<int> (r.width, r.height); };
         editor->setScaleFactor (r.hostScale);
         editor->setZoom (r.asked);
         EXPECT_EQ (editor->getZoom(), r.expected) << "setZoom (" << r.asked << ") in " << r.width << " x " << r.height
@@ -217,7 +222,8 @@ TEST_F (WindowMenuTest, AZoomIsClampedToWhatTheScreenHolds)
     }
 
     // A host scale that grows shrinks a zoom that no longer fits.
-    editor->availableArea = [] { return juce::Rectangle<int> (1000, 800); };
+    editor->availableArea = []
+    { return juce::Rectangle<int> (1000, 800); };
     editor->setScaleFactor (1.0f);
     editor->setZoom (200);
     editor->setScaleFactor (2.0f);
