@@ -57,8 +57,9 @@ class Window:
         self.settings = os.path.join(home, ".config", "Sorvadine.settings")
         with open(log, "w") as out:
             self.process = processes.start("sorvadine", [app], env=self.env, stdout=out, stderr=subprocess.STDOUT)
-        self.id = self.poll("the window appears", lambda: self.xdo("search", "--onlyvisible", "--name", "^Sorvadine$", check=False))
-        self.id = self.id.split()[0]
+        found = self.poll("the window appears",
+                          lambda: self.xdo("search", "--onlyvisible", "--name", "^Sorvadine$", check=False))
+        self.id = found.split()[0]
 
     def xdo(self, *args, check=True):
         run = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=WAIT)
@@ -78,21 +79,21 @@ class Window:
         raise Failure(f"{what}: not within {limit} s")
 
     def focus(self):
-        self.xdo("windowactivate", "--sync", self.id, check=False)
+        # No window manager: the X input focus is set on the window directly.
         self.xdo("windowfocus", "--sync", self.id)
 
     def keys(self, *names):
-        """Types the keys one by one into the focused window, then waits until
-        the Standalone has handled them (a round trip through its event queue)."""
+        """Types the keys one by one into the focused window. The X server
+        hands them on in order, and the clicks after them too; what the test
+        reads back while the Standalone runs (its menus, its size, its pixels)
+        is polled for, within a time limit."""
         for name in names:
             self.xdo("key", "--clearmodifiers", "--delay", "40", name)
             time.sleep(0.05)
         self.settle()
 
     def settle(self):
-        # An X round trip that the Standalone answers only once it has read its
-        # queue: the window's property list, asked for twice with a pause.
-        subprocess.run(["xprop", "-id", self.id], env=self.env, capture_output=True, timeout=WAIT)
+        # A moment for the Standalone to handle what it was sent.
         time.sleep(0.3)
 
     def size(self):
@@ -132,7 +133,8 @@ class Window:
         self.poll("the context menu opens on Shift+F10", self.menus)
 
     def shot(self, path):
-        """The window's pixels: a dict from (x, y) to "RRGGBB"."""
+        """The window's pixels, saved to path: its width, its height and its
+        RGB bytes, row by row."""
         subprocess.run(["import", "-window", self.id, path], env=self.env, check=True, timeout=WAIT)
         ppm = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "ppm:-"], capture_output=True,
                              check=True, timeout=WAIT).stdout
@@ -305,7 +307,7 @@ def main():
         print(f"{NAME}: usage: {NAME} STANDALONE RENDER-TOOL WORK-DIR", file=sys.stderr)
         return 2
     app, render, work = sys.argv[1:]
-    for tool in ("Xvfb", "xdotool", "xprop", "import", "convert"):
+    for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "import", "convert"):
         if shutil.which(tool) is None:
             print(f"FAIL: {NAME}: {tool} is missing (tools/install-deps.sh --tests)")
             return 1
