@@ -4,7 +4,8 @@
 """The Standalone's window driven as a user drives it, through the X server
 with xdotool, on a private virtual display and with a scratch home:
 
-1. keys only: Tab to the notes-per-second knob and step it, Tab on to the
+1. keys only: Tab to the seed field and type a seed, Tab on to the
+   notes-per-second knob and step it, Tab on to the
    pitch-class keyboard and switch on three keys, Shift+Tab back to the
    lowest-note button and choose a note on its pop-up keyboard; then quit
    through the window's close button, which saves the state in the
@@ -350,7 +351,8 @@ def main():
         home = os.path.join(work, "home-keys")
         window = Window(processes, app, display, home, os.path.join(work, "keys.log"))
         window.focus()
-        window.keys("Tab", "Tab",                           # the seed field, then the notes-per-second knob
+        window.keys("Tab", "7", "7", "Return",              # the seed field, open for typing on arrival
+                    "Tab",                                  # the notes-per-second knob
                     "Up", "Up", "Up", "Prior",              # 1 + 3 + 10 notes a second
                     "Tab", "Tab", "Tab",                    # the two note buttons, then the keyboard (on C)
                     "Right", "Right", "space",              # D
@@ -362,14 +364,16 @@ def main():
         window.quit()
         state_file = os.path.join(work, "keys.state")
         state = saved_state(window, state_file)
-        expect_values(state, {"notesPerSecond": 14.0, "noteRangeLowerLimit": 74.0, "noteRangeUpperLimit": 84.0})
+        expect_values(state, {"noiseGenerationSeed": 77.0, "notesPerSecond": 14.0, "noteRangeLowerLimit": 74.0,
+                              "noteRangeUpperLimit": 84.0})
         expect_pitch_classes(state, ["D", "F", "A"])
         notes = rendered_notes(render, state_file)
         wrong = [n for n in notes if n % 12 not in (2, 5, 9) or not 74 <= n < 84]
         if len(notes) < 50 or wrong:
             raise Failure(f"the render of the saved state plays {len(notes)} notes, {len(wrong)} of them "
                           f"outside D F A from 74 to 83 (first {wrong[:5]})")
-        print(f"{NAME}: keys: 14 notes/s, D F A, lowest note 74; {len(notes)} notes rendered, all D F A in 74..83")
+        print(f"{NAME}: keys: seed 77, 14 notes/s, D F A, lowest note 74; {len(notes)} notes rendered, "
+              "all D F A in 74..83")
 
         step = "2, zoom 200 % and D Dorian"
         home = os.path.join(work, "home-zoom")
