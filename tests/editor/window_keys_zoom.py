@@ -5,9 +5,9 @@
 with xdotool, on a private virtual display and with a scratch home:
 
 1. keys only: Tab to the seed field and type a seed, Tab on to the
-   notes-per-second knob and step it, Tab on to the
-   pitch-class keyboard and switch on three keys, Shift+Tab back to the
-   lowest-note button and choose a note on its pop-up keyboard; then quit
+   notes-per-second knob and step it, Tab on to the pitch-class keyboard and
+   switch on three keys, Shift+Tab back to the lowest-note button and
+   choose a note on its pop-up keyboard; then quit
    through the window's close button, which saves the state in the
    Standalone's settings file. The state must hold those values, and the
    render tool, given that state, must play only those pitch classes from
