@@ -140,9 +140,21 @@ bool keyboardOperation::keyPressed (const juce::KeyPress& key, juce::Component* 
     const auto isTab = key.isKeyCode (juce::KeyPress::tabKey)
                        && ! (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
 
-    // The window's own listener: Tab enters the panel while nothing has focus.
+    // The window's own listener: while nothing has focus, Tab enters the
+    // panel and the editor gets its own keys (Shift+F10 opens its menu);
+    // the window around it may be the host's wrapper or the Standalone's.
     if (originatingComponent != &panel && ! panel.isParentOf (originatingComponent))
-        return isTab && (focused == nullptr || focused == originatingComponent) && moveFocus (! mods.isShiftDown());
+    {
+        if (focused != nullptr && focused != originatingComponent)
+            return false;
+
+        if (isTab)
+            return moveFocus (! mods.isShiftDown());
+
+        auto* editor = panel.getParentComponent();
+        return editor != nullptr && editor != originatingComponent && ! editor->isParentOf (originatingComponent)
+               && editor->keyPressed (key);
+    }
 
     if (focused != &panel && ! panel.isParentOf (focused))
         return false;

@@ -128,9 +128,9 @@ class Window:
 
     def open_menu_by_keys(self):
         self.xdo("mousemove", "0", "0")
-        # Shift+F10 reaches the editor only once one of its controls has the
-        # focus (nothing has it in a window just opened), so Tab comes first.
-        self.keys("Tab", "shift+F10")
+        # Nothing has the focus in a window just opened: the key must still
+        # reach the editor.
+        self.keys("shift+F10")
         self.poll("the context menu opens on Shift+F10", self.menus)
 
     def shot(self, path):
