@@ -36,7 +36,6 @@ SorvadineAudioProcessorEditor::SorvadineAudioProcessorEditor (SorvadineAudioProc
 
     // Clicks on the panel itself, not on its widgets, reach mouseDown.
     mainPanel.addMouseListener (this, false);
-    setWantsKeyboardFocus (true);
 
     addAndMakeVisible (mainPanel);
 
