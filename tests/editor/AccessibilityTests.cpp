@@ -120,9 +120,9 @@ TEST_F (AccessibilityTest, ActionsAndValuesDoWhatTheMouseDoes)
             ASSERT_TRUE (keys[k]->getActions().invoke (action)) << ids[k];
             EXPECT_EQ (raw (ids[k]), 1.0f - before) << ids[k];
             EXPECT_EQ (host.total, 1) << ids[k];
-            EXPECT_EQ (keys[k]->getCurrentState().isChecked(), before == 0.0f) << ids[k];
-            EXPECT_EQ (valueOf (*keys[k]), before == 0.0f ? "on" : "off") << ids[k];
-            EXPECT_EQ (p.keySelector.isKeyOn (72 + (int) k), before == 0.0f) << ids[k];
+            EXPECT_EQ (keys[k]->getCurrentState().isChecked(), before < 0.5f) << ids[k];
+            EXPECT_EQ (valueOf (*keys[k]), before < 0.5f ? "on" : "off") << ids[k];
+            EXPECT_EQ (p.keySelector.isKeyOn (72 + (int) k), before < 0.5f) << ids[k];
         }
     }
 
