@@ -68,6 +68,5 @@ XWindowSize::Size XWindowSize::ofLargestInside (unsigned long window)
                         {
                             Size largest;
                             findLargestInside (display, (Window) window, largest);
-                            return largest;
-                        });
+                            return largest; });
 }

@@ -9,6 +9,8 @@
 #include "tests/host/XWindowSize.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -131,28 +133,42 @@ TEST_P (Zoom, HostedWindowTakesTheRememberedZoom)
         if (zoomCase.hostScale != 1.0f)
             editor->setScaleFactor (zoomCase.hostScale);
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-
-        const auto percent = expectedPercent (zoomCase, area);
-        const auto scale = (float) percent / 100.0f * zoomCase.hostScale;
-        const auto width = scaled (width100, scale), height = scaled (height100, scale);
-
-        EXPECT_NEAR (editor->getWidth(), width, 1) << "the host's editor";
-        EXPECT_NEAR (editor->getHeight(), height, 1) << "the host's editor";
-
         auto* peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
         const auto window = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
-        const auto hostWindow = XWindowSize::of (window);
-        const auto pluginWindow = XWindowSize::ofLargestInside (window);
 
-        EXPECT_NEAR (hostWindow.width, width, 1) << "the host's window on the display";
-        EXPECT_NEAR (hostWindow.height, height, 1) << "the host's window on the display";
-        EXPECT_NEAR (pluginWindow.width, width, 1) << "the plug-in's window on the display";
-        EXPECT_NEAR (pluginWindow.height, height, 1) << "the plug-in's window on the display";
+        const auto percent = expectedPercent (zoomCase, area);
+        const auto scale = (float) percent / 100.0f * zoomCase.hostScale;
+        const XWindowSize::Size expected { scaled (width100, scale), scaled (height100, scale) };
+
+        const auto near = [expected] (XWindowSize::Size size)
+        { return std::abs (size.width - expected.width) <= 1 && std::abs (size.height - expected.height) <= 1; };
+
+        // The sizes settle as the plug-in and the X server answer, which
+        // takes long under an emulator: they are read until all are right,
+        // for at most ten seconds.
+        XWindowSize::Size hostEditor, hostWindow, pluginWindow;
+
+        for (auto waited = 0; waited < 10000; waited += 100)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            hostEditor = { editor->getWidth(), editor->getHeight() };
+            hostWindow = XWindowSize::of (window);
+            pluginWindow = XWindowSize::ofLargestInside (window);
+
+            if (waited >= 300 && near (hostEditor) && near (hostWindow) && near (pluginWindow))
+                break;
+        }
+
+        EXPECT_NEAR (hostEditor.width, expected.width, 1) << "the host's editor";
+        EXPECT_NEAR (hostEditor.height, expected.height, 1) << "the host's editor";
+        EXPECT_NEAR (hostWindow.width, expected.width, 1) << "the host's window on the display";
+        EXPECT_NEAR (hostWindow.height, expected.height, 1) << "the host's window on the display";
+        EXPECT_NEAR (pluginWindow.width, expected.width, 1) << "the plug-in's window on the display";
+        EXPECT_NEAR (pluginWindow.height, expected.height, 1) << "the plug-in's window on the display";
 
         std::cout << PluginHost::nameOf (GetParam()) << " " << describe (zoomCase) << ": editor "
-                  << editor->getWidth() << " x " << editor->getHeight() << ", host window "
+                  << hostEditor.width << " x " << hostEditor.height << ", host window "
                   << hostWindow.width << " x " << hostWindow.height << ", plug-in window "
                   << pluginWindow.width << " x " << pluginWindow.height << std::endl;
 
