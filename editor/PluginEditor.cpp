@@ -88,7 +88,17 @@ void SorvadineAudioProcessorEditor::setScaleFactor (float newScale)
     // A larger host scale can leave the zoomed window too big for the screen.
     const auto fitting = largestFittingZoom();
     if (zoom > fitting)
+    {
         setZoom (fitting);
+
+        // The VST3 wrapper puts back the window's old size right after this
+        // call returns; the smaller size is given again once it has.
+        const juce::Component::SafePointer<SorvadineAudioProcessorEditor> editor (this);
+        juce::MessageManager::callAsync ([editor]
+                                         {
+                                             if (editor != nullptr)
+                                                 editor->setZoom (editor->zoom); });
+    }
 }
 
 void SorvadineAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)

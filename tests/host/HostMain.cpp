@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -28,5 +29,19 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI framework;
     PluginHost host;
 
+#if JUCE_WINDOWS
     return RUN_ALL_TESTS();
+#else
+    // The plug-in's editor reads the user's settings (its zoom) from the
+    // configuration folder, and the zoom tests write them: the host gets a
+    // fresh folder, so that it neither sees nor changes the real user's.
+    // (Under Windows the host runs in a scratch Wine prefix.)
+    const auto config = juce::File::createTempFile ("sorvadine-host-config");
+    config.createDirectory();
+    setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+    const auto result = RUN_ALL_TESTS();
+    config.deleteRecursively();
+    return result;
+#endif
 }
