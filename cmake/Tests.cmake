@@ -19,10 +19,17 @@ function (sorvadine_add_unit_tests program subject)
     target_link_libraries (${program} PRIVATE sorvadine-test-support)
     gtest_discover_tests (${program} TEST_PREFIX "${subject}." DISCOVERY_TIMEOUT 60 TEST_LIST ${program}_cases)
 
+    # Windows that take the keyboard focus: two such programs on one display
+    # (ctest -j) would take it from each other, so they run one at a time.
+    set (lock "")
+    if (subject STREQUAL "editor")
+        set (lock " RESOURCE_LOCK keyboard_focus")
+    endif()
+
     set (labels "${CMAKE_CURRENT_BINARY_DIR}/${program}-labels.cmake")
     file (WRITE "${labels}"
           "foreach (name IN LISTS ${program}_cases)\n"
-          "    set_tests_properties (\"\${name}\" PROPERTIES LABELS \"${subject};unit\")\n"
+          "    set_tests_properties (\"\${name}\" PROPERTIES LABELS \"${subject};unit\"${lock})\n"
           "endforeach()\n")
     set_property (DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
 
