@@ -172,22 +172,14 @@ def main():
     try:
         # A display of our own, its number chosen by the server; no window
         # manager, so that the windows keep the sizes their programs give.
-        read_end, write_end = os.pipe()
-        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            more = os.read(read_end, 64)
-            if not more:
-                raise Failure("Xvfb ended before it named its display")
-            number += more
-        os.close(read_end)
+        display = processes.start_xvfb("1280x1024x24", subprocess.DEVNULL)
+        if display is None:
+            raise Failure("Xvfb ended before it named its display")
 
         server = "sorvadine-zoom-%d" % os.getpid()
         home = os.path.join(work, "home")
         os.makedirs(home)
-        env = dict(os.environ, DISPLAY=":" + number.decode().strip(), HOME=home, JACK_DEFAULT_SERVER=server,
+        env = dict(os.environ, DISPLAY=display, HOME=home, JACK_DEFAULT_SERVER=server,
                    JACK_NO_START_SERVER="1", LV2_PATH=os.path.dirname(os.path.abspath(bundle)))
         env.pop("WAYLAND_DISPLAY", None)
 

@@ -323,21 +323,10 @@ def main():
         # manager to keep it on the screen, the window grows to the right and
         # down from where it opened, centred at 100 %: the screen holds it at
         # 200 % from there.
-        read_end, write_end = os.pipe()
         with open(os.path.join(work, "xvfb.log"), "w") as log:
-            processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
-                                     "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stderr=log)
-        os.close(write_end)
-        # The server writes the number and then a newline: the pipe stays open
-        # until that has come, or the second write would kill it.
-        number = b""
-        while not number.endswith(b"\n"):
-            more = os.read(read_end, 64)
-            if not more:
-                raise Failure("Xvfb ended before it named its display")
-            number += more
-        os.close(read_end)
-        display = ":" + number.decode().strip()
+            display = processes.start_xvfb("1600x1200x24", log)
+        if display is None:
+            raise Failure("Xvfb ended before it named its display")
         # The number comes as the server sets up; it may take connections a
         # little later.
         end = time.monotonic() + WAIT
